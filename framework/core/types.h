@@ -1,0 +1,18 @@
+#pragma once
+// The few plain types the portable code shares with the Windows side.
+// Identical to the system's own definitions, so both may be seen together.
+
+typedef int BOOL;
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+#ifdef NDEBUG
+#define ASSERT(expr) ((void)0)
+#else
+#include <cassert>
+#define ASSERT(expr) assert(expr)
+#endif
