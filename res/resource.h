@@ -20,3 +20,9 @@
 #ifndef IDC_STATIC
 #define IDC_STATIC          (-1)
 #endif
+
+// The web address of the link label: the label's text in the main window template is
+// "博客：" followed by this same address.
+#ifndef RC_INVOKED
+#define LUMBRACK_LINK_TARGET L"https://lumbrack.example.org"
+#endif
