@@ -16,3 +16,7 @@ typedef int BOOL;
 #include <cassert>
 #define ASSERT(expr) assert(expr)
 #endif
+
+// Opaque handle to an element of a CList: valid until the list is emptied or destroyed.
+struct LumbrackListPosition;
+typedef LumbrackListPosition* POSITION;

@@ -1,0 +1,73 @@
+#pragma once
+// CStdioFile: a read-only, buffered text-file line reader.
+//
+// Line rules of ReadString:
+//  - one character per byte, with the byte's code (0..255); no decoding;
+//  - a line feed (10) ends a line and is not part of it; CR LF counts as LF alone;
+//    a carriage return not followed by a line feed stays in the line;
+//  - a byte 26 (Ctrl-Z) ends the file;
+//  - empty lines and a last line without a line feed are lines;
+//  - a line whose first byte is zero ends the reading as if the file ended there;
+//    a zero byte later in a line ends that line's text (the rest of the line up to
+//    its line feed is skipped);
+//  - lines of any length come whole.
+// The file is read in large blocks: no system call per line. A failing read sets
+// the read-error flag and ends the reading; nothing throws.
+//
+// Open accepts only reading. The file must exist and be a regular file; paths of
+// 260 characters or more are refused. On Windows the file is opened without
+// sharing: the open fails while another opener holds it, and no one else can open
+// it while it is open here.
+
+#include <vector>
+
+#include "framework/core/cstring.h"
+#include "framework/core/types.h"
+
+class CStdioFile {
+public:
+    enum OpenFlags : unsigned {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareExclusive = 0x0010,
+        typeText = 0x4000,
+    };
+
+    CStdioFile() = default;
+    ~CStdioFile();
+    CStdioFile(const CStdioFile&) = delete;
+    CStdioFile& operator=(const CStdioFile&) = delete;
+
+    // Opens an existing file for reading. Any write mode fails. Returns FALSE on failure.
+    BOOL Open(const wchar_t* path, unsigned flags = modeRead | shareExclusive | typeText);
+    // Next line into line (without its terminator). FALSE at the end of the file or
+    // after a read error, and then line is empty.
+    BOOL ReadString(CString& line);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+    // A read failed since the last Open (reading stopped there).
+    bool HasReadError() const { return m_bReadError; }
+
+    // Testing aid, process-wide: every read of any CStdioFile fails once it would
+    // pass byte offset `offset` of its file. A negative offset switches this off.
+    static void SetReadFaultOffsetForTesting(long long offset);
+
+private:
+    bool FillBuffer();
+    // Next byte, or -1 at the end of the data (end of file or read error).
+    int NextByte()
+    {
+        if (m_pos == m_len && !FillBuffer()) return -1;
+        return m_buffer[m_pos++];
+    }
+
+    int m_fd = -1;
+    std::vector<unsigned char> m_buffer;
+    size_t m_pos = 0;
+    size_t m_len = 0;
+    long long m_fileOffset = 0;   // bytes read from the file so far
+    bool m_bEof = false;          // the file has no more bytes (or a read failed)
+    bool m_bEnd = false;          // no more lines (end, Ctrl-Z, zero line or error)
+    bool m_bReadError = false;
+};

@@ -1,0 +1,24 @@
+#include "framework/core/textint.h"
+
+#include <climits>
+
+#include "framework/core/cstring.h"
+
+int TextToInt(const wchar_t* text)
+{
+    if (!text) return 0;
+    while (CString::IsTrimSpace(*text)) ++text;
+    bool negative = false;
+    if (*text == L'+' || *text == L'-') {
+        negative = *text == L'-';
+        ++text;
+    }
+    // Accumulate the magnitude, stopping growth once it is past the int range.
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long value = 0;
+    for (; *text >= L'0' && *text <= L'9'; ++text) {
+        if (value <= limit) value = value * 10 + (*text - L'0');
+    }
+    if (value > limit) value = limit;
+    return static_cast<int>(negative ? -value : value);
+}

@@ -1,0 +1,87 @@
+#include "framework/core/utf8.h"
+
+namespace {
+
+void AppendCodePoint(std::string& out, unsigned long cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+void AppendWide(CString& out, unsigned long cp)
+{
+    if (sizeof(wchar_t) == 2 && cp >= 0x10000) {
+        cp -= 0x10000;
+        out += wchar_t(0xD800 + (cp >> 10));
+        out += wchar_t(0xDC00 + (cp & 0x3FF));
+    } else {
+        out += wchar_t(cp);
+    }
+}
+
+bool IsSurrogate(unsigned long cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+
+}  // namespace
+
+std::string EncodeUtf8(const CString& text)
+{
+    const std::wstring& s = text.str();
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned long cp = static_cast<unsigned long>(s[i]);
+        if (sizeof(wchar_t) == 2) cp &= 0xFFFF;
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size()) {
+            const unsigned long low = static_cast<unsigned long>(s[i + 1]) & 0xFFFF;
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        if (IsSurrogate(cp) || cp > 0x10FFFF) cp = 0xFFFD;
+        AppendCodePoint(out, cp);
+    }
+    return out;
+}
+
+bool DecodeUtf8Bytes(const CString& bytes, CString& out)
+{
+    const std::wstring& s = bytes.str();
+    CString result;
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned long b0 = static_cast<unsigned long>(s[i]);
+        if (b0 > 0xFF) return false;
+        size_t extra;
+        unsigned long cp, min;
+        if (b0 < 0x80) { extra = 0; cp = b0; min = 0; }
+        else if ((b0 & 0xE0) == 0xC0) { extra = 1; cp = b0 & 0x1F; min = 0x80; }
+        else if ((b0 & 0xF0) == 0xE0) { extra = 2; cp = b0 & 0x0F; min = 0x800; }
+        else if ((b0 & 0xF8) == 0xF0) { extra = 3; cp = b0 & 0x07; min = 0x10000; }
+        else return false;
+        if (s.size() - i - 1 < extra) return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            const unsigned long b = static_cast<unsigned long>(s[i + k]);
+            if ((b & 0xC0) != 0x80 || b > 0xFF) return false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (cp < min || IsSurrogate(cp) || cp > 0x10FFFF) return false;
+        AppendWide(result, cp);
+        i += extra + 1;
+    }
+    out = result;
+    return true;
+}

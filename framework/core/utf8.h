@@ -1,0 +1,18 @@
+#pragma once
+// UTF-8 to and from CString.
+//
+// wchar_t is 32 bits on most systems and 16 bits on Windows; there, characters
+// above U+FFFF are held as surrogate pairs.
+
+#include <string>
+
+#include "framework/core/cstring.h"
+
+// The UTF-8 bytes of text. A surrogate pair becomes its one code point; a lone
+// surrogate, or a value that is no code point, becomes U+FFFD.
+std::string EncodeUtf8(const CString& text);
+
+// Decodes bytes held one per character (every character 0..255) as strict UTF-8:
+// no overlong forms, no surrogates, nothing past U+10FFFF, no truncated sequence.
+// Returns false, leaving out unchanged, when bytes is not such text.
+bool DecodeUtf8Bytes(const CString& bytes, CString& out);
