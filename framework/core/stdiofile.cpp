@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr size_t kBufferSize = 64 * 1024;
 constexpr int kMaxPath = 260;
 long long g_faultOffset = -1;
 
@@ -84,7 +83,7 @@ BOOL CStdioFile::Open(const wchar_t* path, unsigned flags)
     if (CString(path).GetLength() >= kMaxPath) return FALSE;
     m_fd = OpenForReading(path);
     if (m_fd < 0) return FALSE;
-    m_buffer.resize(kBufferSize);
+    m_buffer.resize(m_bufferSize);
     return TRUE;
 }
 

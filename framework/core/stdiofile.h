@@ -35,6 +35,8 @@ public:
     };
 
     CStdioFile() = default;
+    // Reads in blocks of bufferSize bytes (at least 1) instead of the default 64 KiB.
+    explicit CStdioFile(size_t bufferSize) : m_bufferSize(bufferSize ? bufferSize : 1) {}
     ~CStdioFile();
     CStdioFile(const CStdioFile&) = delete;
     CStdioFile& operator=(const CStdioFile&) = delete;
@@ -62,6 +64,7 @@ private:
         return m_buffer[m_pos++];
     }
 
+    size_t m_bufferSize = 64 * 1024;
     int m_fd = -1;
     std::vector<unsigned char> m_buffer;
     size_t m_pos = 0;
