@@ -1,0 +1,144 @@
+#include "framework/win/filedialog.h"
+
+#include <shobjidl.h>
+#include <vector>
+#include "framework/win/wnd.h"
+
+namespace {
+
+// "name|pattern|name|pattern||" split at '|' into its fields (the empty tail dropped).
+std::vector<CString> SplitFilter(const CString& filter)
+{
+    std::vector<CString> fields;
+    CString field;
+    for (int i = 0; i < filter.GetLength(); ++i) {
+        if (filter[i] == L'|') {
+            if (field.IsEmpty() && i + 1 < filter.GetLength() && filter[i + 1] == L'|')
+                break;
+            fields.push_back(field);
+            field.Empty();
+        } else {
+            field += filter[i];
+        }
+    }
+    if (!field.IsEmpty())
+        fields.push_back(field);
+    if (fields.size() % 2 != 0)
+        fields.pop_back();
+    return fields;
+}
+
+}  // namespace
+
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCWSTR lpszDefExt, LPCWSTR lpszFileName, DWORD dwFlags,
+                         LPCWSTR lpszFilter, CWnd* pParentWnd, DWORD, BOOL bVistaStyle)
+    : m_bOpen(bOpenFileDialog), m_strDefExt(lpszDefExt), m_strFileName(lpszFileName),
+      m_strFilter(lpszFilter), m_dwFlags(dwFlags), m_pParentWnd(pParentWnd), m_bVistaStyle(bVistaStyle)
+{
+}
+
+HWND CFileDialog::Owner() const
+{
+    if (m_pParentWnd && m_pParentWnd->m_hWnd)
+        return m_pParentWnd->m_hWnd;
+    return ::GetActiveWindow();
+}
+
+CString CFileDialog::GetFileName() const
+{
+    int cut = -1;
+    for (int i = 0; i < m_strPath.GetLength(); ++i)
+        if (m_strPath[i] == L'\\' || m_strPath[i] == L'/')
+            cut = i;
+    return m_strPath.Mid(cut + 1);
+}
+
+INT_PTR CFileDialog::DoModal()
+{
+    m_strPath.Empty();
+    if (m_bOpen && m_bVistaStyle) {
+        bool available = false;
+        int result = ShowItemDialog(&available);
+        if (available)
+            return result;
+    }
+    return ShowClassicDialog();
+}
+
+int CFileDialog::ShowItemDialog(bool* pAvailable)
+{
+    *pAvailable = false;
+    HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    IFileOpenDialog* dialog = nullptr;
+    HRESULT hr = ::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog));
+    int result = IDCANCEL;
+    if (SUCCEEDED(hr) && dialog) {
+        *pAvailable = true;
+        std::vector<CString> fields = SplitFilter(m_strFilter);
+        std::vector<COMDLG_FILTERSPEC> specs;
+        for (size_t i = 0; i + 1 < fields.size(); i += 2)
+            specs.push_back({fields[i].GetString(), fields[i + 1].GetString()});
+        if (!specs.empty())
+            dialog->SetFileTypes(UINT(specs.size()), specs.data());
+        if (!m_strDefExt.IsEmpty())
+            dialog->SetDefaultExtension(m_strDefExt);
+        if (!m_strFileName.IsEmpty())
+            dialog->SetFileName(m_strFileName);
+        FILEOPENDIALOGOPTIONS options = 0;
+        dialog->GetOptions(&options);
+        options |= FOS_FORCEFILESYSTEM;
+        if (m_dwFlags & OFN_FILEMUSTEXIST)
+            options |= FOS_FILEMUSTEXIST;
+        if (m_dwFlags & OFN_PATHMUSTEXIST)
+            options |= FOS_PATHMUSTEXIST;
+        dialog->SetOptions(options);
+        if (SUCCEEDED(dialog->Show(Owner()))) {
+            IShellItem* item = nullptr;
+            if (SUCCEEDED(dialog->GetResult(&item)) && item) {
+                PWSTR path = nullptr;
+                if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) {
+                    m_strPath = path;
+                    ::CoTaskMemFree(path);
+                    result = IDOK;
+                }
+                item->Release();
+            }
+        }
+        dialog->Release();
+    }
+    if (SUCCEEDED(init))
+        ::CoUninitialize();
+    return result;
+}
+
+int CFileDialog::ShowClassicDialog()
+{
+    // The filter as the classic dialog wants it: fields separated and ended by zeros.
+    std::vector<wchar_t> filter;
+    for (const CString& field : SplitFilter(m_strFilter)) {
+        filter.insert(filter.end(), field.GetString(), field.GetString() + field.GetLength());
+        filter.push_back(L'\0');
+    }
+    filter.push_back(L'\0');
+    filter.push_back(L'\0');
+
+    std::vector<wchar_t> file(4 * MAX_PATH, L'\0');
+    if (!m_strFileName.IsEmpty() && m_strFileName.GetLength() < int(file.size()))
+        std::copy(m_strFileName.GetString(), m_strFileName.GetString() + m_strFileName.GetLength(), file.begin());
+
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = Owner();
+    ofn.lpstrFilter = m_strFilter.IsEmpty() ? nullptr : filter.data();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = DWORD(file.size());
+    ofn.lpstrDefExt = m_strDefExt.IsEmpty() ? nullptr : m_strDefExt.GetString();
+    ofn.Flags = (m_dwFlags | OFN_EXPLORER) & ~DWORD(OFN_ENABLEHOOK | OFN_ENABLETEMPLATE);
+    BOOL ok = m_bOpen ? ::GetOpenFileNameW(&ofn) : ::GetSaveFileNameW(&ofn);
+    if (!ok)
+        return IDCANCEL;
+    m_strPath = file.data();
+    return IDOK;
+}
