@@ -1,0 +1,57 @@
+// One pointer move over the drawn sheet: the client point converted into sheet
+// pixels and tested against every record but the last, each record reached by its
+// index and copied out, as the main window runs it on every WM_MOUSEMOVE and click.
+#include <benchmark/benchmark.h>
+
+#include "framework/core/clist.h"
+#include "plist/pngcfg.h"
+#include "viewer/sheetgeometry.h"
+
+namespace {
+
+// A packed sheet of `count` sprites of 32 x 24 in rows of 64, every third one
+// rotated, with names of typical length; plus the trailing record.
+void FillSheet(CList<PNGCfg, PNGCfg>& list, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        PNGCfg cfg;
+        cfg.strName.Format(L"sprites/character_%05d.png", i);
+        cfg.x = (i % 64) * 34;
+        cfg.y = (i / 64) * 26;
+        cfg.w = 32;
+        cfg.h = 24;
+        cfg.bRotated = i % 3 == 0;
+        list.AddTail(cfg);
+    }
+    list.AddTail(PNGCfg());
+}
+
+void BM_PointerMove(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    CList<PNGCfg, PNGCfg> list;
+    FillSheet(list, count);
+    const float scale = ComputeScale(64 * 34, float((count + 63) / 64 * 26));
+    int moves = 0;
+    for (auto _ : state) {
+        // A pointer wandering over the drawn sheet.
+        const int clientX = kImageLeft + (moves * 37) % 800;
+        const int clientY = kImageTop + (moves * 53) % 600;
+        ++moves;
+        int hits = 0;
+        const wchar_t* last = nullptr;
+        ForEachHit(list, ClientToSheet(clientX, clientY, scale), [&](const PNGCfg& cfg) {
+            ++hits;
+            last = cfg.strName.GetString();
+        });
+        benchmark::DoNotOptimize(hits);
+        benchmark::DoNotOptimize(last);
+    }
+    state.SetItemsProcessed(state.iterations() * (count));
+    state.SetLabel("records tested per move: " + std::to_string(count));
+}
+BENCHMARK(BM_PointerMove)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
