@@ -1,0 +1,219 @@
+#include "framework/core/stdiofile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/unit/core/testfiles.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#endif
+
+namespace {
+
+using testfiles::TempDir;
+using testfiles::ToCString;
+
+std::vector<std::wstring> ReadLines(const std::filesystem::path& file, size_t bufferSize, bool* readError = nullptr)
+{
+    CStdioFile f(bufferSize);
+    EXPECT_TRUE(f.Open(ToCString(file)));
+    std::vector<std::wstring> lines;
+    CString line;
+    while (f.ReadString(line)) lines.push_back(line.str());
+    EXPECT_TRUE(line.IsEmpty());
+    EXPECT_FALSE(f.ReadString(line));  // the end stays the end
+    if (readError) *readError = f.HasReadError();
+    return lines;
+}
+
+struct LineCase {
+    const char* what;
+    std::string bytes;
+    std::vector<std::wstring> lines;
+};
+
+TEST(CStdioFile, LineRules)
+{
+    const LineCase cases[] = {
+        {"empty file", "", {}},
+        {"one line with LF", "abc\n", {L"abc"}},
+        {"last line without LF", "abc\ndef", {L"abc", L"def"}},
+        {"empty lines count", "\n\n\na\n\n", {L"", L"", L"", L"a", L""}},
+        {"a lone LF", "\n", {L""}},
+        {"CR LF is LF", "ab\r\ncd\r\n", {L"ab", L"cd"}},
+        {"lone CR stays", "ab\rcd\n", {L"ab\rcd"}},
+        {"CR only line ends are one line", "a\rb\rc\r", {L"a\rb\rc\r"}},
+        {"CR CR LF keeps one CR", "ab\r\r\ncd", {L"ab\r", L"cd"}},
+        {"CR at the very end stays", "ab\r", {L"ab\r"}},
+        {"LF CR", "ab\n\rcd", {L"ab", L"\rcd"}},
+        {"Ctrl-Z ends the file", "ab\ncd\x1a" "ef\ngh\n", {L"ab", L"cd"}},
+        {"Ctrl-Z at a line start", "ab\n\x1a" "cd\n", {L"ab"}},
+        {"Ctrl-Z first", "\x1a" "ab\n", {}},
+        {"Ctrl-Z after CR", "ab\r\x1a" "cd", {L"ab\r"}},
+        {"zero first byte ends reading", std::string("ab\n\0cd\nef\n", 10), {L"ab"}},
+        {"zero at the very start", std::string("\0ab\n", 4), {}},
+        {"zero inside a line cuts it", std::string("ab\0cd\nef\n", 9), {L"ab", L"ef"}},
+        {"zero after CR", std::string("ab\r\0cd\nef", 9), {L"ab\r", L"ef"}},
+        {"bytes are characters", "\xE4\xBD\x8D\xFF\x80\x7F\n", {L"\u00E4\u00BD\u008D\u00FF\u0080\u007F"}},
+        {"UTF-8 byte-order mark is three characters", "\xEF\xBB\xBFx\n", {L"\u00EF\u00BB\u00BFx"}},
+        {"UTF-16 stops at line 2", std::string("<\0x\0\n\0y\0\n\0", 10), {L"<"}},
+        {"tabs and spaces are kept", "\t a \t\n", {L"\t a \t"}},
+    };
+    for (const LineCase& c : cases) {
+        TempDir dir;
+        const auto file = dir.Write("lines.txt", c.bytes);
+        for (size_t bufferSize : {size_t(1), size_t(2), size_t(3), size_t(5), size_t(64 * 1024)}) {
+            bool readError = true;
+            EXPECT_EQ(ReadLines(file, bufferSize, &readError), c.lines) << c.what << ", buffer " << bufferSize;
+            EXPECT_FALSE(readError) << c.what;
+        }
+    }
+}
+
+TEST(CStdioFile, LongLinesComeWhole)
+{
+    TempDir dir;
+    std::string longLine(300000, 'x');
+    longLine[123456] = 'y';
+    const auto file = dir.Write("long.txt", longLine + "\r\n" + "end");
+    const auto lines = ReadLines(file, 64 * 1024);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].size(), 300000u);
+    EXPECT_EQ(lines[0][123456], L'y');
+    EXPECT_EQ(lines[1], L"end");
+}
+
+TEST(CStdioFile, CrLfAcrossEveryBufferBoundary)
+{
+    TempDir dir;
+    const auto file = dir.Write("crlf.txt", "a\r\nbb\r\nccc\r\n\r\nd\re\r\n");
+    const std::vector<std::wstring> expected = {L"a", L"bb", L"ccc", L"", L"d\re"};
+    for (size_t bufferSize = 1; bufferSize <= 24; ++bufferSize)
+        EXPECT_EQ(ReadLines(file, bufferSize), expected) << "buffer " << bufferSize;
+}
+
+TEST(CStdioFile, OpenFailures)
+{
+    TempDir dir;
+    const auto file = dir.Write("exists.txt", "x\n");
+    CStdioFile f;
+    EXPECT_FALSE(f.Open(ToCString(dir.path() / "missing.txt")));
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_FALSE(f.Open(ToCString(dir.path())));  // a folder is no file
+    EXPECT_FALSE(f.Open(nullptr));
+    EXPECT_FALSE(f.Open(ToCString(file), CStdioFile::modeWrite));
+    EXPECT_FALSE(f.Open(ToCString(file), CStdioFile::modeReadWrite));
+    CString line;
+    EXPECT_FALSE(f.ReadString(line));  // nothing open: no line
+    EXPECT_TRUE(f.Open(ToCString(file)));
+    EXPECT_TRUE(f.IsOpen());
+    f.Close();
+    EXPECT_FALSE(f.IsOpen());
+    f.Close();  // twice is harmless
+}
+
+TEST(CStdioFile, PathsOf260CharactersOrMoreAreRefused)
+{
+    TempDir dir;
+    const CString base = ToCString(dir.path());
+    const int nameLength = 259 - base.GetLength() - 1;  // base + separator + name = 259
+    ASSERT_GT(nameLength, 8);
+    const std::string name(size_t(nameLength), 'n');
+    const auto file = dir.Write(name, "x\n");
+    ASSERT_EQ(ToCString(file).GetLength(), 259);
+    CStdioFile f;
+    EXPECT_TRUE(f.Open(ToCString(file)));
+    f.Close();
+#ifndef _WIN32
+    // One character more: the file exists, the path is refused.
+    const auto longer = dir.Write(name + "m", "x\n");
+    ASSERT_EQ(ToCString(longer).GetLength(), 260);
+    EXPECT_FALSE(f.Open(ToCString(longer)));
+#endif
+}
+
+TEST(CStdioFile, ReopenStartsAtTheFirstLine)
+{
+    TempDir dir;
+    const auto file = dir.Write("a.txt", "one\ntwo\n");
+    CStdioFile f;
+    CString line;
+    ASSERT_TRUE(f.Open(ToCString(file)));
+    ASSERT_TRUE(f.ReadString(line));
+    ASSERT_TRUE(f.ReadString(line));
+    ASSERT_FALSE(f.ReadString(line));
+    ASSERT_TRUE(f.Open(ToCString(file)));  // Open closes what was open
+    ASSERT_TRUE(f.ReadString(line));
+    EXPECT_EQ(line.str(), L"one");
+}
+
+TEST(CStdioFile, AReadErrorEndsTheReadingAndIsFlagged)
+{
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + "\n";
+    const auto file = dir.Write("a.txt", text);
+    for (long long failAt : {0LL, 1LL, 7LL, 300LL}) {
+        CStdioFile::SetReadFaultOffsetForTesting(failAt);
+        CStdioFile f(16);
+        ASSERT_TRUE(f.Open(ToCString(file)));
+        CString line;
+        int lines = 0;
+        while (f.ReadString(line)) ++lines;
+        CStdioFile::SetReadFaultOffsetForTesting(-1);
+        EXPECT_TRUE(f.HasReadError()) << failAt;
+        // Only whole lines that end before the failing read are delivered.
+        const int complete = int(std::count(text.begin(), text.begin() + failAt, '\n'));
+        EXPECT_LE(lines, complete) << failAt;
+        EXPECT_TRUE(line.IsEmpty());
+        f.Close();
+        EXPECT_FALSE(f.HasReadError());
+    }
+}
+
+#ifdef __linux__
+TEST(CStdioFile, ARealReadErrorIsFlagged)
+{
+    // The process's own memory file opens as a regular file, but reading its
+    // first page fails.
+    CStdioFile f;
+    ASSERT_TRUE(f.Open(L"/proc/self/mem"));
+    CString line;
+    EXPECT_FALSE(f.ReadString(line));
+    EXPECT_TRUE(f.HasReadError());
+}
+#endif
+
+#ifdef _WIN32
+TEST(CStdioFile, NoSharingWhileOpen)
+{
+    TempDir dir;
+    const auto file = dir.Write("locked.txt", "x\n");
+    const CString path = ToCString(file);
+    {
+        CStdioFile first;
+        ASSERT_TRUE(first.Open(path));
+        CStdioFile second;
+        EXPECT_FALSE(second.Open(path));
+        int fd = -1;
+        EXPECT_NE(_wsopen_s(&fd, path, _O_RDONLY, _SH_DENYNO, 0), 0);  // nor anyone else
+        if (fd >= 0) _close(fd);
+    }
+    {
+        int fd = -1;
+        ASSERT_EQ(_wsopen_s(&fd, path, _O_RDONLY, _SH_DENYNO, 0), 0);  // another opener holds it
+        CStdioFile f;
+        EXPECT_FALSE(f.Open(path));
+        _close(fd);
+        EXPECT_TRUE(f.Open(path));
+    }
+}
+#endif
+
+}  // namespace
