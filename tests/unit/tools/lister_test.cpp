@@ -1,0 +1,117 @@
+// lumbrack-list run as a separate program: its output, its errors, its exit codes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/unit/core/testfiles.h"
+#include "tests/unit/plist/descriptor.h"
+#include "tests/unit/tools/process.h"
+
+namespace {
+
+using testfiles::Fixture;
+using testfiles::TempDir;
+
+std::filesystem::path Lister()
+{
+#ifdef _WIN32
+    return testfiles::HostPath(std::string(LUMBRACK_BINARY_DIR) + "/bin/lumbrack-list.exe");
+#else
+    return testfiles::HostPath(std::string(LUMBRACK_BINARY_DIR) + "/bin/lumbrack-list");
+#endif
+}
+
+const std::string kYes = "\xE6\x98\xAF";  // 是
+const std::string kNo = "\xE5\x90\xA6";   // 否
+
+const std::string kBlocks9ssRows =
+    "0\tblocks9.png\t96\t96\t67\t55\t" + kNo + "\n"
+    "1\tblocks9r.png\t96\t96\t67\t153\t" + kYes + "\n"
+    "2\tgrossini_dance_01.png\t51\t109\t67\t2\t" + kYes + "\n"
+    "3\tgrossini_dance_02.png\t63\t109\t2\t113\t" + kNo + "\n"
+    "4\tgrossini_dance_03.png\t63\t109\t2\t2\t" + kNo + "\n";
+
+TEST(Lister, PrintsTheRowsTheWindowLists)
+{
+    const ProcessResult r = RunProcess(Lister(), {Fixture("blocks9ss.plist")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, kBlocks9ssRows);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(Lister, AllAddsTheLastRecord)
+{
+    const std::string last = "5\t\t0\t0\t0\t0\t" + kNo + "\n";
+    for (const auto& args : {std::vector<std::filesystem::path>{"--all", Fixture("blocks9ss.plist")},
+                             std::vector<std::filesystem::path>{Fixture("blocks9ss.plist"), "--all"}}) {
+        const ProcessResult r = RunProcess(Lister(), args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, kBlocks9ssRows + last);
+    }
+}
+
+TEST(Lister, NamesAreUtf8AndLinesEndInLf)
+{
+    const ProcessResult r = RunProcess(Lister(), {Fixture("hero0.plist")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "0\t\xE4\xBD\x8D\xE5\x9B\xBE 1.png\t0\t0\t0\t0\t" + kNo + "\n");
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 8);
+
+    const ProcessResult crlf = RunProcess(Lister(), {Fixture("CCControlColourPickerSpriteSheet.plist")});
+    EXPECT_EQ(crlf.exitCode, 0);
+    EXPECT_EQ(std::count(crlf.out.begin(), crlf.out.end(), '\n'), 7);
+    EXPECT_EQ(crlf.out.find('\r'), std::string::npos);
+}
+
+TEST(Lister, FewRecordsGiveNoRows)
+{
+    TempDir dir;
+    for (const std::string& text : {std::string(), descriptor::Header() + descriptor::Closing()}) {
+        const ProcessResult r = RunProcess(Lister(), {dir.Write("few.plist", text)});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, "");
+    }
+    // Names are written as they are: a tab inside a name is not escaped.
+    const auto file = dir.Write("tab.plist", descriptor::Plist({{"a\tb.png", 1, 2, 3, 4, true}}));
+    const ProcessResult r = RunProcess(Lister(), {file});
+    EXPECT_EQ(r.out, "0\ta\tb.png\t3\t4\t1\t2\t" + kYes + "\n");
+}
+
+TEST(Lister, ADescriptorThatCannotBeOpened)
+{
+    TempDir dir;
+    const auto missing = dir.path() / "missing.plist";
+    const ProcessResult r = RunProcess(Lister(), {missing});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(missing.filename().string()), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST(Lister, UsageAndHelp)
+{
+    TempDir dir;
+    const auto file = dir.Write("a.plist", "");
+    const struct {
+        const char* what;
+        std::vector<std::filesystem::path> args;
+    } wrong[] = {
+        {"no argument", {}},
+        {"two descriptors", {file, file}},
+        {"unknown option", {"--bogus", file}},
+        {"only --all", {"--all"}},
+    };
+    for (const auto& c : wrong) {
+        const ProcessResult r = RunProcess(Lister(), c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_NE(r.err.find("usage: lumbrack-list"), std::string::npos) << c.what;
+    }
+    const ProcessResult help = RunProcess(Lister(), {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: lumbrack-list", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+}
+
+}  // namespace
