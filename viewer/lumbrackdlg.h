@@ -1,0 +1,66 @@
+#pragma once
+// CLumbrackDlg: Lumbrack's main window. It imports a sprite sheet and its descriptor,
+// draws the sheet scaled into 800 x 600 at client pixel (20, 50), lists its sprites,
+// names the sprite under the pointer, copies it on a click and outlines the sprite of
+// a double-clicked row. The arithmetic and the texts come from sheetgeometry.h and
+// viewtexts.h; this class moves their values between them and the system.
+//
+// Members are public so that window tests can read the state behind what is shown.
+
+#include "framework/win/afxwin.h"
+#include "controls/hyperlink.h"
+#include "plist/plistfile.h"
+
+class CLumbrackDlg : public CDialog {
+public:
+    explicit CLumbrackDlg(CWnd* pParent = nullptr);
+
+    // A PNG (full or relative path) imported and shown at the end of OnInitDialog,
+    // exactly as if chosen in the open-file dialog and then shown (command line).
+    void SetStartupFile(const CString& fullPath);
+
+    HICON m_hAppIcon;
+    CString m_strImagePath;   // the sheet that show and paint open: a full path
+    CString m_strPlistPath;   // the descriptor: the chosen path, 3 characters cut, "plist" appended
+    CString m_strPngName;     // the chosen file's name without its folder
+    CString m_strPngPath;     // the chosen file's full path, taken over by m_strImagePath at show
+    float m_fWidth = 0;
+    float m_fHeight = 0;
+    float m_fScale = 0;
+    CPlistFile m_plist;
+    int m_nMarkX = 0;
+    int m_nMarkY = 0;
+    int m_nMarkW = 0;
+    int m_nMarkH = 0;
+    CStatic m_stInfo;
+    CListCtrl m_listCtrl;
+    CStatic m_stFileName;
+    CHyperLink m_link;
+    CString m_strStartupFile;
+
+    // Puts every piece of loaded state into its empty form ("清除数据").
+    void ResetView();
+    // Sets the info line: an empty text shows the dimension line, any other text as is.
+    void ShowInfo(CString text);
+    // What a successful choice in the open-file dialog does: the name goes to the
+    // label, the descriptor path is derived, the full path is kept for the next show.
+    void ImportPng(const CString& fileName, const CString& fullPath);
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnBnClickedImport();
+    void OnBnClickedShow();
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnBnClickedClear();
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnDblclkSpriteList(NMHDR* pNMHDR, LRESULT* pResult);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void CopyToClipboard(const CString& name);
+};
