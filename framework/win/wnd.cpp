@@ -228,6 +228,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     const AFX_MSGMAP_ENTRY* e;
     if (message == WM_NOTIFY) {
         const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        if (!hdr)
+            return FALSE;
         e = FindMessageEntry(message, hdr->code, UINT(hdr->idFrom));
     } else {
         e = FindMessageEntry(message, 0, 0);
