@@ -52,6 +52,36 @@ void BM_PointerMove(benchmark::State& state)
 }
 BENCHMARK(BM_PointerMove)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// Reference: the same scan reading each record in place instead of copying it out,
+// to show what the record copies (their name strings) cost.
+void BM_PointerMoveInPlace(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    CList<PNGCfg, PNGCfg> list;
+    FillSheet(list, count);
+    const float scale = ComputeScale(64 * 34, float((count + 63) / 64 * 26));
+    int moves = 0;
+    for (auto _ : state) {
+        const int clientX = kImageLeft + (moves * 37) % 800;
+        const int clientY = kImageTop + (moves * 53) % 600;
+        ++moves;
+        const SheetPoint pt = ClientToSheet(clientX, clientY, scale);
+        int hits = 0;
+        const wchar_t* last = nullptr;
+        for (int i = 0; i < list.GetCount() - 1; ++i) {
+            const PNGCfg& cfg = list.GetAt(list.FindIndex(i));
+            if (HitTest(pt, cfg)) {
+                ++hits;
+                last = cfg.strName.GetString();
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+        benchmark::DoNotOptimize(last);
+    }
+    state.SetItemsProcessed(state.iterations() * (count));
+}
+BENCHMARK(BM_PointerMoveInPlace)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
