@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "framework/core/stdiofile.h"
+#include "framework/core/textint.h"
 #include "framework/core/utf8.h"
 #include "plist/plistfile.h"
 
@@ -41,6 +42,45 @@ std::vector<std::wstring> ModelLines(const uint8_t* d, size_t n)
         lines.push_back(line);
     }
     return lines;
+}
+
+// Record building as plain CString steps: trim, cut, fields, integers.
+CString CutRef(CString text, int front, int back)
+{
+    text.TrimLeft();
+    return text.GetLength() > front + back ? text.Mid(front, text.GetLength() - front - back) : CString();
+}
+
+std::vector<PNGCfg> ModelRecords(const CStringArray& lines)
+{
+    std::vector<PNGCfg> records;
+    PNGCfg t;
+    for (int i = 1; i <= lines.GetSize(); ++i) {
+        CString str, field;
+        if (i % 3 == 1) {
+            str = CutRef(lines[i - 1], 5, 6);
+            bool high = false;
+            for (int k = 0; k < str.GetLength(); ++k) high = high || str[k] >= 128;
+            CString decoded;
+            t.strName = high && DecodeUtf8Bytes(str, decoded) ? decoded : str;
+        } else if (i % 3 == 2) {
+            str = CutRef(lines[i - 1], 10, 11);
+            AfxExtractSubString(field, str, 0, L',');
+            t.x = TextToInt(field);
+            AfxExtractSubString(field, str, 1, L',');
+            t.y = TextToInt(field.Left(field.GetLength() - 1));
+            AfxExtractSubString(field, str, 2, L',');
+            t.w = TextToInt(field.Mid(1));
+            AfxExtractSubString(field, str, 3, L',');
+            t.h = TextToInt(field);
+        } else {
+            str = CutRef(lines[i - 1], 1, 2);
+            if (str == L"true") t.bRotated = true;
+            else if (str == L"false") t.bRotated = false;
+            records.push_back(t);
+        }
+    }
+    return records;
 }
 
 const std::string& TempPath()
@@ -108,8 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t k = 0; k < picked.size(); ++k) Check(plist.m_lines[int(k)].str() == picked[k], "picked line");
     const size_t records = model.empty() ? 0 : (model.size() - 1) / 13;
     Check(size_t(plist.m_cfgList.GetCount()) == records, "record count");
+    const std::vector<PNGCfg> expected = ModelRecords(plist.m_lines);
+    Check(expected.size() == records, "model record count");
     for (int k = 0; k < plist.m_cfgList.GetCount(); ++k) {
         const PNGCfg& cfg = plist.m_cfgList.GetAt(plist.m_cfgList.FindIndex(k));
+        const PNGCfg& want = expected[size_t(k)];
+        Check(cfg.strName == want.strName && cfg.x == want.x && cfg.y == want.y && cfg.w == want.w &&
+                  cfg.h == want.h && cfg.bRotated == want.bRotated,
+              "record differs from the model");
         CString back;
         const std::string utf8 = EncodeUtf8(cfg.strName);
         CString bytes;

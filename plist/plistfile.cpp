@@ -1,5 +1,8 @@
 #include "plist/plistfile.h"
 
+#include <string_view>
+#include <utility>
+
 #include "framework/core/textint.h"
 #include "framework/core/utf8.h"
 
@@ -12,35 +15,53 @@ constexpr int kFirstRectLine = 10;
 constexpr int kFirstRotationLine = 14;
 constexpr int kBlockLines = 13;
 
-// text without its first `front` and its last `back` characters; empty when the
-// text has front + back characters or fewer.
-CString Cut(const CString& text, int front, int back)
+// The string rules of the record building, on views of the stored lines so that
+// no piece is copied before it becomes a field of the record.
+using Text = std::wstring_view;
+
+// Removes leading tab, LF, VT, FF, CR, space and no-break space.
+Text TrimLeft(Text text)
 {
-    const int keep = text.GetLength() - front - back;
-    return keep > 0 ? text.Mid(front, keep) : CString();
+    size_t i = 0;
+    while (i < text.size() && CString::IsTrimSpace(text[i])) ++i;
+    return text.substr(i);
 }
 
-CString Field(const CString& text, int index)
+// text without its first `front` and its last `back` characters; empty when the
+// text has front + back characters or fewer.
+Text Cut(Text text, size_t front, size_t back)
 {
-    CString field;
-    AfxExtractSubString(field, text, index, L',');
-    return field;
+    return text.size() > front + back ? text.substr(front, text.size() - front - back) : Text();
 }
+
+// Field `index` (from 0) of a comma-separated text: the text after the index-th
+// comma up to the next one or the end; empty when there are fewer commas.
+Text Field(Text text, int index)
+{
+    for (; index > 0; --index) {
+        const size_t comma = text.find(L',');
+        if (comma == Text::npos) return Text();
+        text.remove_prefix(comma + 1);
+    }
+    return text.substr(0, text.find(L','));
+}
+
+Text WithoutLast(Text text) { return text.empty() ? text : text.substr(0, text.size() - 1); }
+Text WithoutFirst(Text text) { return text.empty() ? text : text.substr(1); }
+int IntegerOf(Text text) { return TextToInt(text.data(), text.size()); }
 
 // The name as cut holds one character per byte. Valid UTF-8 with at least one
 // byte of 128 or more is decoded (TexturePacker writes UTF-8); anything else stays
 // one character per byte.
-CString DecodeName(const CString& bytes)
+CString DecodeName(Text cut)
 {
-    bool wide = false;
-    for (int i = 0; i < bytes.GetLength(); ++i) {
-        if (bytes[i] >= 128) {
-            wide = true;
+    CString bytes(cut.data(), int(cut.size()));
+    for (wchar_t ch : cut) {
+        if (ch >= 128) {
+            DecodeUtf8Bytes(bytes, bytes);  // leaves bytes as they are when not UTF-8
             break;
         }
     }
-    CString decoded;
-    if (wide && DecodeUtf8Bytes(bytes, decoded)) return decoded;
     return bytes;
 }
 
@@ -73,20 +94,21 @@ BOOL CPlistFile::ReadLines()
     int rectPos = kFirstRectLine;
     int rotationPos = kFirstRotationLine;
     CString strline;
-    while (m_file.ReadString(strline)) {
-        if (line == namePos) {
-            m_lines.Add(strline);
+    for (;; ++line) {
+        // Lines at no pick position are only counted: the reader skips them.
+        if (line != namePos && line != rectPos && line != rotationPos) {
+            if (!m_file.SkipString()) break;
+            continue;
+        }
+        if (!m_file.ReadString(strline)) break;
+        // The three positions never meet (7, 10 and 1 modulo 13): one of them matches.
+        if (line == namePos)
             namePos += kBlockLines;
-        }
-        if (line == rectPos) {
-            m_lines.Add(strline);
+        else if (line == rectPos)
             rectPos += kBlockLines;
-        }
-        if (line == rotationPos) {
-            m_lines.Add(strline);
+        else
             rotationPos += kBlockLines;
-        }
-        ++line;
+        m_lines.Add(std::move(strline));
     }
     const bool failed = m_file.HasReadError();
     m_file.Close();
@@ -97,39 +119,37 @@ bool CPlistFile::Parse()
 {
     if (!ReadLines()) return false;
 
+    // One working record serves the whole walk: a record carries the latest name
+    // and rectangle, and keeps the previous rotation flag when the rotation line
+    // holds neither word.
     PNGCfg t_pngcfg;
-    CString str;
-    CString strTemp;
     const int count = m_lines.GetSize();
     for (int i = 1; i <= count; ++i) {
-        CString strline = m_lines[i - 1];
-        strline.TrimLeft();
+        const Text strline = TrimLeft(m_lines[i - 1].str());
         switch (i % 3) {
-        case 1:  // <key>NAME</key>
-            str = Cut(strline, 5, 6);
-            t_pngcfg.strName = DecodeName(str);
+        case 1: {  // <key>NAME</key>
+            t_pngcfg.strName = DecodeName(Cut(strline, 5, 6));
             break;
-        case 2:  // <string>{{X,Y},{W,H}}</string>
-            str = Cut(strline, 10, 11);
-            strTemp = Field(str, 0);
-            t_pngcfg.x = TextToInt(strTemp);
-            strTemp = Field(str, 1);
-            strTemp = strTemp.Left(strTemp.GetLength() - 1);
-            t_pngcfg.y = TextToInt(strTemp);
-            strTemp = Field(str, 2);
-            strTemp = strTemp.Mid(1);
-            t_pngcfg.w = TextToInt(strTemp);
-            strTemp = Field(str, 3);
-            t_pngcfg.h = TextToInt(strTemp);
+        }
+        case 2: {  // <string>{{X,Y},{W,H}}</string>
+            const Text str = Cut(strline, 10, 11);
+            t_pngcfg.x = IntegerOf(Field(str, 0));
+            t_pngcfg.y = IntegerOf(WithoutLast(Field(str, 1)));
+            t_pngcfg.w = IntegerOf(WithoutFirst(Field(str, 2)));
+            t_pngcfg.h = IntegerOf(Field(str, 3));
             break;
-        default:  // <true/> or <false/>
-            str = Cut(strline, 1, 2);
+        }
+        default: {  // <true/> or <false/>
+            const Text str = Cut(strline, 1, 2);
             if (str == L"true")
                 t_pngcfg.bRotated = true;
             else if (str == L"false")
                 t_pngcfg.bRotated = false;
-            m_cfgList.AddTail(t_pngcfg);
+            // The list keeps a copy; the working record's name is not needed again,
+            // since every record's group starts with its own name line.
+            m_cfgList.AddTail(std::move(t_pngcfg));
             break;
+        }
         }
     }
     return true;

@@ -33,7 +33,8 @@ public:
     {
         Node* node = NewNode();
         try {
-            ::new (static_cast<void*>(&node->data)) TYPE(newElement);
+            // A by-value argument is this call's own copy: it is moved into the node.
+            ::new (static_cast<void*>(&node->data)) TYPE(std::forward<ARG_TYPE>(newElement));
         } catch (...) {
             FreeNode(node);
             throw;

@@ -26,11 +26,6 @@ CString CString::Right(int count) const
     return Mid(GetLength() - count, count);
 }
 
-bool CString::IsTrimSpace(wchar_t ch)
-{
-    return (ch >= 9 && ch <= 13) || ch == 32 || ch == 160;
-}
-
 CString& CString::TrimLeft()
 {
     size_t i = 0;

@@ -29,6 +29,13 @@ public:
     CString& operator+=(const wchar_t* text) { if (text) m_str += text; return *this; }
     CString& operator+=(wchar_t ch) { m_str += ch; return *this; }
     void AppendChar(wchar_t ch) { m_str += ch; }
+    // Replaces the text with one character per byte (codes 0..255), reusing the
+    // string's storage.
+    void AssignBytes(const unsigned char* bytes, int count)
+    {
+        m_str.resize(count > 0 ? size_t(count) : 0);
+        for (size_t i = 0; i < m_str.size(); ++i) m_str[i] = wchar_t(bytes[i]);
+    }
 
     // Exact comparison, character by character, with case.
     int Compare(const wchar_t* text) const { return m_str.compare(text ? text : L""); }
@@ -42,7 +49,7 @@ public:
     // Removes leading white space: tab, line feed, vertical tab, form feed,
     // carriage return, space and no-break space. Trailing characters stay.
     CString& TrimLeft();
-    static bool IsTrimSpace(wchar_t ch);
+    static bool IsTrimSpace(wchar_t ch) { return (ch >= 9 && ch <= 13) || ch == 32 || ch == 160; }
 
     // Index of the first occurrence of `text` at or after `start`, or -1.
     int Find(const wchar_t* text, int start = 0) const;

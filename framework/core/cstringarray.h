@@ -1,6 +1,7 @@
 #pragma once
 // CStringArray: a growable array of CString values, indexed from 0.
 
+#include <utility>
 #include <vector>
 
 #include "framework/core/cstring.h"
@@ -9,6 +10,7 @@ class CStringArray {
 public:
     // Appends a copy of text; returns its index.
     int Add(const CString& text) { m_items.push_back(text); return int(m_items.size()) - 1; }
+    int Add(CString&& text) { m_items.push_back(std::move(text)); return int(m_items.size()) - 1; }
     int GetSize() const { return int(m_items.size()); }
     int GetCount() const { return int(m_items.size()); }
     int GetUpperBound() const { return int(m_items.size()) - 1; }

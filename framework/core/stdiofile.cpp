@@ -1,8 +1,17 @@
 #include "framework/core/stdiofile.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/types.h>
+
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#include <emmintrin.h>
+#endif
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -16,6 +25,37 @@
 #endif
 
 namespace {
+
+constexpr size_t kChunk = 64;
+
+// Bit i is set when p[i] is a line feed, for i in 0..63.
+uint64_t LineFeedMask(const unsigned char* p)
+{
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+    const __m128i lf = _mm_set1_epi8('\n');
+    uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        mask |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))) << (16 * k);
+    }
+    return mask;
+#else
+    uint64_t mask = 0;
+    for (size_t i = 0; i < kChunk; ++i) mask |= uint64_t(p[i] == '\n') << i;
+    return mask;
+#endif
+}
+
+int LowestBit(uint64_t mask)
+{
+#if defined(_MSC_VER)
+    unsigned long index;
+    _BitScanForward64(&index, mask);
+    return int(index);
+#else
+    return __builtin_ctzll(mask);
+#endif
+}
 
 constexpr int kMaxPath = 260;
 long long g_faultOffset = -1;
@@ -83,7 +123,8 @@ BOOL CStdioFile::Open(const wchar_t* path, unsigned flags)
     if (CString(path).GetLength() >= kMaxPath) return FALSE;
     m_fd = OpenForReading(path);
     if (m_fd < 0) return FALSE;
-    m_buffer.resize(m_bufferSize);
+    // Room for the block rounded up to whole 64-byte chunks of the line-feed search.
+    m_buffer.assign((m_bufferSize + kChunk - 1) / kChunk * kChunk, 0);
     return TRUE;
 }
 
@@ -93,7 +134,7 @@ void CStdioFile::Close()
     m_fd = -1;
     m_buffer.clear();
     m_buffer.shrink_to_fit();
-    m_pos = m_len = 0;
+    m_pos = m_len = m_ctrlZ = m_firstZero = 0;
     m_fileOffset = 0;
     m_bEof = false;
     m_bEnd = false;
@@ -123,50 +164,100 @@ bool CStdioFile::FillBuffer()
     m_pos = 0;
     m_len = static_cast<size_t>(n);
     m_fileOffset += n;
+    // The rest of the last chunk holds no line feed.
+    std::memset(m_buffer.data() + m_len, 0, m_buffer.size() - m_len);
+    m_lfChunk = SIZE_MAX;
+    // Where the first Ctrl-Z and the first zero byte of this block are, so that
+    // lines need not be searched for them one by one.
+    const void* ctrlZ = std::memchr(m_buffer.data(), 26, m_len);
+    m_ctrlZ = ctrlZ ? size_t(static_cast<const unsigned char*>(ctrlZ) - m_buffer.data()) : m_len;
+    const void* zero = std::memchr(m_buffer.data(), 0, m_len);
+    m_firstZero = zero ? size_t(static_cast<const unsigned char*>(zero) - m_buffer.data()) : m_len;
     return true;
+}
+
+size_t CStdioFile::FindLineFeed(size_t from)
+{
+    size_t chunk = from / kChunk * kChunk;
+    if (chunk != m_lfChunk) {
+        m_lfChunk = chunk;
+        m_lfMask = LineFeedMask(m_buffer.data() + chunk);
+    }
+    uint64_t mask = m_lfMask & (~uint64_t(0) << (from - chunk));
+    while (mask == 0) {
+        chunk += kChunk;
+        if (chunk >= m_len) return m_len;
+        m_lfChunk = chunk;
+        m_lfMask = mask = LineFeedMask(m_buffer.data() + chunk);
+    }
+    return chunk + size_t(LowestBit(mask));
+}
+
+bool CStdioFile::NextRawLine(bool collect)
+{
+    if (m_fd < 0 || m_bEnd) return false;
+    if (m_pos == m_len && !FillBuffer()) {
+        m_bEnd = true;
+        return false;
+    }
+    const unsigned char first = m_buffer[m_pos];
+    if (first == 0 || first == 26) {
+        // Ctrl-Z, or a line that starts with a zero byte: no more lines.
+        m_bEnd = true;
+        return false;
+    }
+    m_bLineEndsAtLf = false;
+    m_bLineHasZero = false;
+    bool spilled = false;  // the line runs over blocks: its bytes are gathered in m_raw
+    for (;;) {
+        const unsigned char* p = m_buffer.data() + m_pos;
+        const size_t n = m_ctrlZ - m_pos;  // bytes up to a Ctrl-Z or the block's end
+        const size_t lfAt = FindLineFeed(m_pos);
+        const bool lf = lfAt < m_ctrlZ;
+        const size_t take = lf ? lfAt - m_pos : n;
+        if (collect && m_firstZero < m_pos + take && std::memchr(p, 0, take)) m_bLineHasZero = true;
+        const bool ends = lf || m_ctrlZ < m_len;
+        if (collect) {
+            if (ends && !spilled) {
+                m_pLine = p;
+                m_nLine = take;
+            } else {
+                if (!spilled) m_raw.clear();
+                m_raw.append(reinterpret_cast<const char*>(p), take);
+                spilled = true;
+                m_pLine = reinterpret_cast<const unsigned char*>(m_raw.data());
+                m_nLine = m_raw.size();
+            }
+        }
+        if (lf) {
+            m_pos += take + 1;
+            m_bLineEndsAtLf = true;
+            break;
+        }
+        m_pos = m_len;
+        if (m_ctrlZ < m_len) {
+            m_bEnd = true;  // Ctrl-Z ends the file
+            break;
+        }
+        if (!FillBuffer()) break;  // end of file (or a read error) inside the line
+    }
+    return !m_bReadError;
 }
 
 BOOL CStdioFile::ReadString(CString& line)
 {
-    line.Empty();
-    if (m_fd < 0 || m_bEnd) return FALSE;
-    int c = NextByte();
-    if (c < 0 || c == 0 || c == 26) {
-        // End of file, Ctrl-Z, or a line that starts with a zero byte: no more lines.
-        m_bEnd = true;
+    if (!NextRawLine(true)) {
+        line.Empty();
         return FALSE;
     }
-    std::wstring text;
-    bool cut = false;  // a zero byte ended this line's text
-    for (;;) {
-        if (c == '\n') break;
-        if (c == 26) {
-            m_bEnd = true;
-            break;
-        }
-        if (c == '\r') {
-            const int next = NextByte();
-            if (next == '\n') break;
-            if (!cut) text += L'\r';
-            if (next < 0) break;
-            c = next;
-            continue;
-        }
-        if (c == 0) cut = true;
-        else if (!cut) text += wchar_t(c);
-
-        // Take the run of ordinary bytes still in the buffer in one go.
-        const unsigned char* begin = m_buffer.data() + m_pos;
-        const unsigned char* end = m_buffer.data() + m_len;
-        const unsigned char* q = begin;
-        while (q < end && (*q > 26 || (*q != 0 && *q != '\n' && *q != '\r' && *q != 26))) ++q;
-        if (!cut) text.append(begin, q);
-        m_pos = size_t(q - m_buffer.data());
-
-        c = NextByte();
-        if (c < 0) break;  // the last line has no line feed
+    size_t length = m_nLine;
+    if (m_bLineEndsAtLf && length > 0 && m_pLine[length - 1] == '\r') --length;  // CR LF counts as LF
+    if (m_bLineHasZero) {
+        const void* zero = std::memchr(m_pLine, 0, length);  // a zero byte ends the text
+        if (zero) length = size_t(static_cast<const unsigned char*>(zero) - m_pLine);
     }
-    if (m_bReadError) return FALSE;
-    line = CString(std::move(text));
+    line.AssignBytes(m_pLine, int(length));
     return TRUE;
 }
+
+BOOL CStdioFile::SkipString() { return NextRawLine(false) ? TRUE : FALSE; }

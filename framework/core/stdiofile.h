@@ -19,6 +19,8 @@
 // sharing: the open fails while another opener holds it, and no one else can open
 // it while it is open here.
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "framework/core/cstring.h"
@@ -46,6 +48,8 @@ public:
     // Next line into line (without its terminator). FALSE at the end of the file or
     // after a read error, and then line is empty.
     BOOL ReadString(CString& line);
+    // Moves past the next line as ReadString would, without delivering it.
+    BOOL SkipString();
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
     // A read failed since the last Open (reading stopped there).
@@ -57,12 +61,11 @@ public:
 
 private:
     bool FillBuffer();
-    // Next byte, or -1 at the end of the data (end of file or read error).
-    int NextByte()
-    {
-        if (m_pos == m_len && !FillBuffer()) return -1;
-        return m_buffer[m_pos++];
-    }
+    // Finds the next line's bytes, up to its line feed, a Ctrl-Z or the end of the
+    // file; keeps them in m_raw when collect. False when there is no line.
+    bool NextRawLine(bool collect);
+    // Offset of the first line feed at or after `from` in the block, or m_len.
+    size_t FindLineFeed(size_t from);
 
     size_t m_bufferSize = 64 * 1024;
     int m_fd = -1;
@@ -73,4 +76,13 @@ private:
     bool m_bEof = false;          // the file has no more bytes (or a read failed)
     bool m_bEnd = false;          // no more lines (end, Ctrl-Z, zero line or error)
     bool m_bReadError = false;
+    size_t m_ctrlZ = 0;            // offset of the block's first Ctrl-Z, or m_len
+    size_t m_firstZero = 0;        // offset of the block's first zero byte, or m_len
+    size_t m_lfChunk = SIZE_MAX;   // the 64-byte chunk whose line feeds are in m_lfMask
+    uint64_t m_lfMask = 0;
+    std::string m_raw;             // a line that runs over blocks, gathered
+    const unsigned char* m_pLine = nullptr;  // bytes of the line last found (in the
+    size_t m_nLine = 0;                      // block or in m_raw), without the LF
+    bool m_bLineEndsAtLf = false;  // that line was ended by a line feed
+    bool m_bLineHasZero = false;   // and holds a zero byte
 };

@@ -1,22 +1,26 @@
 #include "framework/core/textint.h"
 
 #include <climits>
+#include <cwchar>
 
 #include "framework/core/cstring.h"
 
-int TextToInt(const wchar_t* text)
+int TextToInt(const wchar_t* text) { return text ? TextToInt(text, std::wcslen(text)) : 0; }
+
+int TextToInt(const wchar_t* text, size_t length)
 {
     if (!text) return 0;
-    while (CString::IsTrimSpace(*text)) ++text;
+    const wchar_t* end = text + length;
+    while (text < end && CString::IsTrimSpace(*text)) ++text;
     bool negative = false;
-    if (*text == L'+' || *text == L'-') {
+    if (text < end && (*text == L'+' || *text == L'-')) {
         negative = *text == L'-';
         ++text;
     }
     // Accumulate the magnitude, stopping growth once it is past the int range.
     const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
     long long value = 0;
-    for (; *text >= L'0' && *text <= L'9'; ++text) {
+    for (; text < end && *text >= L'0' && *text <= L'9'; ++text) {
         if (value <= limit) value = value * 10 + (*text - L'0');
     }
     if (value > limit) value = limit;

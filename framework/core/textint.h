@@ -7,4 +7,8 @@
 // No digit gives 0; values beyond the int32 range clamp to 2147483647 / -2147483648.
 // A null pointer gives 0.
 
+#include <cstddef>
+
 int TextToInt(const wchar_t* text);
+// The same for the first `length` characters of text (which need no terminator).
+int TextToInt(const wchar_t* text, size_t length);

@@ -1,0 +1,150 @@
+// Descriptor reader throughput against a plain buffered read of the same file.
+//
+// A 20,000-frame descriptor in the packing tool's layout is generated in a temporary
+// folder. BM_Reader runs Reset/SetPath/Parse on it; BM_PlainRead reads it in 64 KiB
+// blocks counting line feeds. After both, the program prints their ratio
+// (reader bytes/s divided by plain bytes/s).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "plist/plistfile.h"
+
+namespace {
+
+constexpr int kFrames = 20000;
+
+std::string MakeDescriptor()
+{
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n    <dict>\n        <key>frames</key>\n        <dict>\n";
+    for (int i = 0; i < kFrames; ++i) {
+        const std::string x = std::to_string((i * 37) % 2000), y = std::to_string((i * 53) % 2000);
+        const std::string w = std::to_string(10 + i % 90), h = std::to_string(12 + i % 70);
+        text += "            <key>sprites/frame_" + std::to_string(i) + ".png</key>\n"
+                "            <dict>\n"
+                "                <key>frame</key>\n"
+                "                <string>{{" + x + "," + y + "},{" + w + "," + h + "}}</string>\n"
+                "                <key>offset</key>\n"
+                "                <string>{0,0}</string>\n"
+                "                <key>rotated</key>\n"
+                "                " + std::string(i % 3 == 0 ? "<true/>" : "<false/>") + "\n"
+                "                <key>sourceColorRect</key>\n"
+                "                <string>{{0,0},{" + w + "," + h + "}}</string>\n"
+                "                <key>sourceSize</key>\n"
+                "                <string>{" + w + "," + h + "}</string>\n"
+                "            </dict>\n";
+    }
+    text +=
+        "        </dict>\n        <key>metadata</key>\n        <dict>\n"
+        "            <key>format</key>\n            <integer>2</integer>\n"
+        "            <key>realTextureFileName</key>\n            <string>sheet.png</string>\n"
+        "            <key>size</key>\n            <string>{2048,2048}</string>\n"
+        "            <key>smartupdate</key>\n            <string>$TexturePacker:SmartUpdate:0$</string>\n"
+        "            <key>textureFileName</key>\n            <string>sheet.png</string>\n"
+        "        </dict>\n    </dict>\n</plist>\n";
+    return text;
+}
+
+struct Descriptor {
+    std::filesystem::path dir;
+    std::filesystem::path file;
+    size_t bytes = 0;
+    Descriptor()
+    {
+        dir = std::filesystem::temp_directory_path() / ("lumbrack-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        file = dir / "sheet.plist";
+        const std::string text = MakeDescriptor();
+        std::ofstream(file, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+        bytes = text.size();
+    }
+    ~Descriptor() { std::filesystem::remove_all(dir); }
+};
+
+const Descriptor& TheDescriptor()
+{
+    static Descriptor d;
+    return d;
+}
+
+void BM_Reader(benchmark::State& state)
+{
+    const Descriptor& d = TheDescriptor();
+    const std::string narrow = d.file.string();
+    const CString path(std::wstring(narrow.begin(), narrow.end()));
+    CPlistFile plist;
+    for (auto _ : state) {
+        state.PauseTiming();  // releasing the previous records is not reading
+        plist.Reset();
+        state.ResumeTiming();
+        plist.SetPath(path);
+        if (!plist.Parse() || plist.m_cfgList.GetCount() != kFrames + 1) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(plist.m_cfgList.GetCount());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.bytes));
+    state.counters["records"] = plist.m_cfgList.GetCount();
+}
+BENCHMARK(BM_Reader)->Unit(benchmark::kMillisecond);
+
+void BM_PlainRead(benchmark::State& state)
+{
+    const Descriptor& d = TheDescriptor();
+    std::vector<char> buffer(64 * 1024);
+    long lines = 0;
+    for (auto _ : state) {
+        FILE* f = std::fopen(d.file.string().c_str(), "rb");
+        lines = 0;
+        size_t n;
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
+            for (size_t i = 0; i < n; ++i) lines += buffer[i] == '\n';
+        std::fclose(f);
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.bytes));
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+// Keeps the throughput of each benchmark to print their ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("bytes_per_second");
+            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
+                rates[run.run_name.function_name] = it->second.value;
+        }
+    }
+    std::map<std::string, double> rates;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double reader = reporter.rates["BM_Reader"], plain = reporter.rates["BM_PlainRead"];
+    if (reader > 0 && plain > 0) {
+        std::printf("descriptor: %d frames, %zu bytes\n", kFrames, TheDescriptor().bytes);
+        std::printf("reader %.1f MB/s, plain read %.1f MB/s, ratio %.3f (goal >= 0.5)\n", reader / 1e6, plain / 1e6,
+                    reader / plain);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
