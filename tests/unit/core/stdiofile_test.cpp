@@ -73,6 +73,26 @@ TEST(CStdioFile, LineRules)
             EXPECT_EQ(ReadLines(file, bufferSize, &readError), c.lines) << c.what << ", buffer " << bufferSize;
             EXPECT_FALSE(readError) << c.what;
         }
+        // Skipping every other line moves past exactly the lines ReadString would give.
+        for (size_t bufferSize : {size_t(1), size_t(4), size_t(64 * 1024)}) {
+            CStdioFile f(bufferSize);
+            ASSERT_TRUE(f.Open(ToCString(file)));
+            std::vector<std::wstring> odd;
+            CString line;
+            size_t count = 0;
+            for (;; ++count) {
+                if (count % 2 == 0) {
+                    if (!f.SkipString()) break;
+                } else {
+                    if (!f.ReadString(line)) break;
+                    odd.push_back(line.str());
+                }
+            }
+            EXPECT_EQ(count, c.lines.size()) << c.what;
+            std::vector<std::wstring> expected;
+            for (size_t k = 1; k < c.lines.size(); k += 2) expected.push_back(c.lines[k]);
+            EXPECT_EQ(odd, expected) << c.what << ", buffer " << bufferSize;
+        }
     }
 }
 
