@@ -44,8 +44,12 @@ function(lumbrack_test)
     LUMBRACK_FIXTURES="${LUMBRACK_FIXTURES}"
     LUMBRACK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     LUMBRACK_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  add_test(NAME ${T_NAME}
-           COMMAND ${T_NAME} --gtest_output=xml:${LUMBRACK_RESULTS_DIR}/${T_NAME}.xml)
+  set(results ${LUMBRACK_RESULTS_DIR}/${T_NAME}.xml)
+  if(CMAKE_CROSSCOMPILING AND WIN32)
+    # Under Wine a Unix path needs its drive, or GoogleTest takes it as relative.
+    set(results Z:${results})
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_output=xml:${results})
   if(T_GUI)
     set_tests_properties(${T_NAME} PROPERTIES LABELS gui)
   endif()
