@@ -89,16 +89,20 @@ BOOL CPlistFile::ReadLines()
     if (!m_bOpened) return FALSE;
 
     m_lines.RemoveAll();
-    int line = 1;
-    int namePos = kFirstNameLine;
-    int rectPos = kFirstRectLine;
-    int rotationPos = kFirstRotationLine;
+    // 64-bit: a file of billions of empty lines must not overflow the counter.
+    long long line = 1;
+    long long namePos = kFirstNameLine;
+    long long rectPos = kFirstRectLine;
+    long long rotationPos = kFirstRotationLine;
     CString strline;
     for (;; ++line) {
-        // Lines at no pick position are only counted: the reader skips them.
-        if (line != namePos && line != rectPos && line != rotationPos) {
-            if (!m_file.SkipString()) break;
-            continue;
+        // Lines before the next pick position are only counted: the reader skips them.
+        const long long next = namePos < rectPos ? (namePos < rotationPos ? namePos : rotationPos)
+                                           : (rectPos < rotationPos ? rectPos : rotationPos);
+        if (next > line) {
+            const int skipped = m_file.SkipStrings(int(next - line));
+            line += skipped;
+            if (line < next) break;
         }
         if (!m_file.ReadString(strline)) break;
         // The three positions never meet (7, 10 and 1 modulo 13): one of them matches.
@@ -125,6 +129,10 @@ bool CPlistFile::Parse()
     PNGCfg t_pngcfg;
     const int count = m_lines.GetSize();
     for (int i = 1; i <= count; ++i) {
+#if defined(__GNUC__)
+        // The stored lines lie all over the heap: ask for a few lines ahead early.
+        if (i + 6 <= count) __builtin_prefetch(m_lines[i + 5].GetString());
+#endif
         const Text strline = TrimLeft(m_lines[i - 1].str());
         switch (i % 3) {
         case 1: {  // <key>NAME</key>

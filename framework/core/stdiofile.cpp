@@ -134,7 +134,7 @@ void CStdioFile::Close()
     m_fd = -1;
     m_buffer.clear();
     m_buffer.shrink_to_fit();
-    m_pos = m_len = m_ctrlZ = m_firstZero = 0;
+    m_pos = m_len = m_ctrlZ = m_zeroAt = 0;
     m_fileOffset = 0;
     m_bEof = false;
     m_bEnd = false;
@@ -172,11 +172,11 @@ bool CStdioFile::FillBuffer()
     const void* ctrlZ = std::memchr(m_buffer.data(), 26, m_len);
     m_ctrlZ = ctrlZ ? size_t(static_cast<const unsigned char*>(ctrlZ) - m_buffer.data()) : m_len;
     const void* zero = std::memchr(m_buffer.data(), 0, m_len);
-    m_firstZero = zero ? size_t(static_cast<const unsigned char*>(zero) - m_buffer.data()) : m_len;
+    m_zeroAt = zero ? size_t(static_cast<const unsigned char*>(zero) - m_buffer.data()) : m_len;
     return true;
 }
 
-size_t CStdioFile::FindLineFeed(size_t from)
+inline size_t CStdioFile::FindLineFeed(size_t from)
 {
     size_t chunk = from / kChunk * kChunk;
     if (chunk != m_lfChunk) {
@@ -215,7 +215,7 @@ bool CStdioFile::NextRawLine(bool collect)
         const size_t lfAt = FindLineFeed(m_pos);
         const bool lf = lfAt < m_ctrlZ;
         const size_t take = lf ? lfAt - m_pos : n;
-        if (collect && m_firstZero < m_pos + take && std::memchr(p, 0, take)) m_bLineHasZero = true;
+        if (collect && m_zeroAt < m_pos + take && std::memchr(p, 0, take)) m_bLineHasZero = true;
         const bool ends = lf || m_ctrlZ < m_len;
         if (collect) {
             if (ends && !spilled) {
@@ -261,3 +261,33 @@ BOOL CStdioFile::ReadString(CString& line)
 }
 
 BOOL CStdioFile::SkipString() { return NextRawLine(false) ? TRUE : FALSE; }
+
+int CStdioFile::SkipStrings(int count)
+{
+    int skipped = 0;
+    while (skipped < count && m_fd >= 0 && !m_bEnd) {
+        if (m_pos == m_len && !FillBuffer()) {
+            m_bEnd = true;
+            break;
+        }
+        // Lines that lie wholly in this block, before any zero byte or Ctrl-Z, end
+        // at their line feed: nothing else about them matters.
+        if (m_zeroAt < m_pos) {
+            const void* zero = std::memchr(m_buffer.data() + m_pos, 0, m_len - m_pos);
+            m_zeroAt = zero ? size_t(static_cast<const unsigned char*>(zero) - m_buffer.data()) : m_len;
+        }
+        const size_t limit = m_ctrlZ < m_zeroAt ? m_ctrlZ : m_zeroAt;
+        while (skipped < count && m_pos < limit) {
+            const size_t lf = FindLineFeed(m_pos);
+            if (lf >= limit) break;
+            m_pos = lf + 1;
+            ++skipped;
+        }
+        // Any other line: one at a time.
+        if (skipped < count) {
+            if (!NextRawLine(false)) break;
+            ++skipped;
+        }
+    }
+    return skipped;
+}

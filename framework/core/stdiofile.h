@@ -50,6 +50,8 @@ public:
     BOOL ReadString(CString& line);
     // Moves past the next line as ReadString would, without delivering it.
     BOOL SkipString();
+    // Moves past up to count lines; returns how many there were.
+    int SkipStrings(int count);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
     // A read failed since the last Open (reading stopped there).
@@ -77,7 +79,8 @@ private:
     bool m_bEnd = false;          // no more lines (end, Ctrl-Z, zero line or error)
     bool m_bReadError = false;
     size_t m_ctrlZ = 0;            // offset of the block's first Ctrl-Z, or m_len
-    size_t m_firstZero = 0;        // offset of the block's first zero byte, or m_len
+    size_t m_zeroAt = 0;           // offset of a zero byte of the block (the first one at
+                                   // or after where it was last looked for), or m_len
     size_t m_lfChunk = SIZE_MAX;   // the 64-byte chunk whose line feeds are in m_lfMask
     uint64_t m_lfMask = 0;
     std::string m_raw;             // a line that runs over blocks, gathered

@@ -92,6 +92,18 @@ TEST(CStdioFile, LineRules)
             std::vector<std::wstring> expected;
             for (size_t k = 1; k < c.lines.size(); k += 2) expected.push_back(c.lines[k]);
             EXPECT_EQ(odd, expected) << c.what << ", buffer " << bufferSize;
+
+            // Skipping n lines at once, then reading: the line after them.
+            for (size_t n = 0; n <= c.lines.size() + 1; ++n) {
+                CStdioFile g(bufferSize);
+                ASSERT_TRUE(g.Open(ToCString(file)));
+                EXPECT_EQ(size_t(g.SkipStrings(int(n))), std::min(n, c.lines.size())) << c.what;
+                const bool more = n < c.lines.size();
+                EXPECT_EQ(g.ReadString(line) != FALSE, more) << c.what << ", skip " << n;
+                if (more) {
+                    EXPECT_EQ(line.str(), c.lines[n]) << c.what << ", skip " << n;
+                }
+            }
         }
     }
 }
