@@ -216,6 +216,9 @@ void CLumbrackDlg::OnBnClickedShow() {
         ShowInfo(kPlistError);
         return;
     }
+    // The list is redrawn once, after all its rows are in: a visible list view that
+    // updates itself after every insertion takes many milliseconds per row.
+    m_listCtrl.SendMessage(WM_SETREDRAW, FALSE);
     const CList<PNGCfg, PNGCfg>& records = m_plist.m_cfgList;
     for (int i = 0; i < records.GetCount() - 1; ++i) {
         PNGCfg t_pngcfg = records.GetAt(records.FindIndex(i));
@@ -223,6 +226,8 @@ void CLumbrackDlg::OnBnClickedShow() {
         m_listCtrl.InsertItem(i, texts.col[0]);
         for (int col = 1; col < 7; ++col) m_listCtrl.SetItemText(i, col, texts.col[col]);
     }
+    m_listCtrl.SendMessage(WM_SETREDRAW, TRUE);
+    m_listCtrl.Invalidate(TRUE);
 }
 
 void CLumbrackDlg::OnPaint() {
