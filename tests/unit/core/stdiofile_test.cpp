@@ -92,6 +92,7 @@ TEST(CStdioFile, LineRules)
             std::vector<std::wstring> expected;
             for (size_t k = 1; k < c.lines.size(); k += 2) expected.push_back(c.lines[k]);
             EXPECT_EQ(odd, expected) << c.what << ", buffer " << bufferSize;
+            f.Close();  // an open file is not shared (Windows)
 
             // Skipping n lines at once, then reading: the line after them.
             for (size_t n = 0; n <= c.lines.size() + 1; ++n) {
