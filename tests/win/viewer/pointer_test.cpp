@@ -141,6 +141,8 @@ TEST_F(PointerTest, AClickCopiesTheNameInTheAnsiCodePageAndAsUnicode) {
         {L"精灵", "\xbe\xab\xc1\xe9"},
         {L"hero_01.png", "hero_01.png"},
         {L"角色/跑步 1.png", "\xbd\xc7\xc9\xab/\xc5\xdc\xb2\xbd 1.png"},
+        // Outside code page 936: the ANSI text loses them, the Unicode text keeps them.
+        {L"\u0634\U0001F600.png", ""},
     };
     for (const auto& n : names) {
         CList<PNGCfg, PNGCfg>& list = Dlg().m_plist.m_cfgList;
@@ -153,7 +155,7 @@ TEST_F(PointerTest, AClickCopiesTheNameInTheAnsiCodePageAndAsUnicode) {
         PutMarker();
         const std::wstring before = Text(IDC_INFO);
         LButtonDown(CX(3), CY(3));
-        EXPECT_EQ(ClipboardAnsi(), n.ansi + '\0');
+        if (!n.ansi.empty()) EXPECT_EQ(ClipboardAnsi(), n.ansi + '\0');
         std::vector<unsigned char> wide = ClipboardBytes(CF_UNICODETEXT);
         ASSERT_GE(wide.size(), (wcslen(n.name) + 1) * 2);
         EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(wide.data())), n.name);
