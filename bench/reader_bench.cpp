@@ -117,6 +117,26 @@ void BM_PlainRead(benchmark::State& state)
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
+// For comparison: the line reader alone, delivering every line as a CString.
+void BM_ReadString(benchmark::State& state)
+{
+    const Descriptor& d = TheDescriptor();
+    const std::string narrow = d.file.string();
+    const CString path(std::wstring(narrow.begin(), narrow.end()));
+    long lines = 0;
+    for (auto _ : state) {
+        CStdioFile file;
+        file.Open(path);
+        CString line;
+        lines = 0;
+        while (file.ReadString(line)) ++lines;
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.bytes));
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_ReadString)->Unit(benchmark::kMillisecond);
+
 // Keeps the throughput of each benchmark to print their ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -140,10 +160,14 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double reader = reporter.rates["BM_Reader"], plain = reporter.rates["BM_PlainRead"];
+    const double lines = reporter.rates["BM_ReadString"];
     if (reader > 0 && plain > 0) {
         std::printf("descriptor: %d frames, %zu bytes\n", kFrames, TheDescriptor().bytes);
-        std::printf("reader %.1f MB/s, plain read %.1f MB/s, ratio %.3f (goal >= 0.5)\n", reader / 1e6, plain / 1e6,
-                    reader / plain);
+        std::printf("reader (Parse) %.1f MB/s, plain read %.1f MB/s, ratio %.3f (goal >= 0.5)\n", reader / 1e6,
+                    plain / 1e6, reader / plain);
+        if (lines > 0)
+            std::printf("line reader (every line as CString) %.1f MB/s, ratio to plain %.3f\n", lines / 1e6,
+                        lines / plain);
     }
     benchmark::Shutdown();
     return 0;

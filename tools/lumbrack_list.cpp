@@ -63,9 +63,6 @@ int Run(int argc, const CString* argv)
         Write(stderr, std::string("lumbrack-list: ") + what + EncodeUtf8(*descriptor) + "\n");
         return 1;
     }
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
     Write(stdout, ListRows(plist.m_cfgList, all));
     return fflush(stdout) == 0 ? 0 : 1;
 }
@@ -75,6 +72,8 @@ int Run(int argc, const CString* argv)
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv)
 {
+    // Standard output carries UTF-8 bytes with LF line ends, untranslated.
+    _setmode(_fileno(stdout), _O_BINARY);
     std::vector<CString> args(argv, argv + argc);
     return Run(argc, args.data());
 }

@@ -111,6 +111,7 @@ TEST(Lister, UsageAndHelp)
     const ProcessResult help = RunProcess(Lister(), {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: lumbrack-list", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.find('\r'), std::string::npos);  // LF line ends here too
     EXPECT_EQ(help.err, "");
 }
 
