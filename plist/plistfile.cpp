@@ -34,16 +34,27 @@ Text Cut(Text text, size_t front, size_t back)
     return text.size() > front + back ? text.substr(front, text.size() - front - back) : Text();
 }
 
-// Field `index` (from 0) of a comma-separated text: the text after the index-th
-// comma up to the next one or the end; empty when there are fewer commas.
-Text Field(Text text, int index)
+// Fields 0 to 3 of a comma-separated text, in one pass: field n is the text after
+// the n-th comma up to the next one or the end; empty when there are fewer commas.
+struct Fields {
+    Text field[4];
+};
+
+Fields SplitFields(Text text)
 {
-    for (; index > 0; --index) {
-        const size_t comma = text.find(L',');
-        if (comma == Text::npos) return Text();
-        text.remove_prefix(comma + 1);
+    Fields out;
+    size_t start = 0;
+    int n = 0;
+    for (size_t i = 0; i < text.size() && n < 3; ++i) {
+        if (text[i] == L',') {
+            out.field[n++] = text.substr(start, i - start);
+            start = i + 1;
+        }
     }
-    return text.substr(0, text.find(L','));
+    // The last field found runs to the next comma or the end.
+    const Text rest = text.substr(start);
+    out.field[n] = rest.substr(0, rest.find(L','));
+    return out;
 }
 
 Text WithoutLast(Text text) { return text.empty() ? text : text.substr(0, text.size() - 1); }
@@ -140,11 +151,11 @@ bool CPlistFile::Parse()
             break;
         }
         case 2: {  // <string>{{X,Y},{W,H}}</string>
-            const Text str = Cut(strline, 10, 11);
-            t_pngcfg.x = IntegerOf(Field(str, 0));
-            t_pngcfg.y = IntegerOf(WithoutLast(Field(str, 1)));
-            t_pngcfg.w = IntegerOf(WithoutFirst(Field(str, 2)));
-            t_pngcfg.h = IntegerOf(Field(str, 3));
+            const Fields str = SplitFields(Cut(strline, 10, 11));
+            t_pngcfg.x = IntegerOf(str.field[0]);
+            t_pngcfg.y = IntegerOf(WithoutLast(str.field[1]));
+            t_pngcfg.w = IntegerOf(WithoutFirst(str.field[2]));
+            t_pngcfg.h = IntegerOf(str.field[3]);
             break;
         }
         default: {  // <true/> or <false/>
