@@ -144,7 +144,7 @@ bool CPlistFile::Parse()
         // The stored lines lie all over the heap: ask for a few lines ahead early.
         if (i + 6 <= count) __builtin_prefetch(m_lines[i + 5].GetString());
 #endif
-        const Text strline = TrimLeft(m_lines[i - 1].str());
+        const Text strline = TrimLeft(m_lines[i - 1].view());
         switch (i % 3) {
         case 1: {  // <key>NAME</key>
             t_pngcfg.strName = DecodeName(Cut(strline, 5, 6));

@@ -1,44 +1,58 @@
 #pragma once
-// CString: a wide-character string with value semantics.
+// CString: a wide-character string with value semantics, reference-counted.
 //
-// Copies are cheap to reason about: a copy never shares changes with its source.
+// The string is one pointer to a shared buffer: a header {reference count, length,
+// capacity} followed by the characters and a terminating zero; an empty string
+// holds no buffer. Copying a string copies the pointer and counts one more owner;
+// every method that changes the text first takes a buffer of its own when the
+// buffer is shared (copy on write), so a copy never shares changes with its source.
+//
+// The count is a plain int, not atomic: the program runs on one thread, and strings
+// are never handed between threads.
+//
 // Lengths and indices are int; an out-of-range Mid/Left/Right clamps instead of failing.
 
 #include <string>
+#include <string_view>
+#include <utility>
+
 #include "framework/core/types.h"
 
 class CString {
 public:
     CString() = default;
-    CString(const wchar_t* text) : m_str(text ? text : L"") {}
-    CString(const wchar_t* text, int length) : m_str(text, length > 0 ? size_t(length) : 0) {}
-    CString(wchar_t ch, int repeat = 1) : m_str(repeat > 0 ? size_t(repeat) : 0, ch) {}
-    explicit CString(std::wstring text) : m_str(std::move(text)) {}
+    CString(const wchar_t* text);
+    CString(const wchar_t* text, int length);
+    CString(wchar_t ch, int repeat = 1);
+    explicit CString(const std::wstring& text);
+    CString(const CString& other) : m_pData(other.m_pData) { if (m_pData) ++m_pData->refs; }
+    CString(CString&& other) noexcept : m_pData(other.m_pData) { other.m_pData = nullptr; }
+    ~CString() { Release(m_pData); }
 
-    int GetLength() const { return int(m_str.size()); }
-    bool IsEmpty() const { return m_str.empty(); }
-    void Empty() { m_str.clear(); }
-    const wchar_t* GetString() const { return m_str.c_str(); }
-    operator const wchar_t*() const { return m_str.c_str(); }
-    wchar_t GetAt(int index) const { return m_str[size_t(index)]; }
-    wchar_t operator[](int index) const { return m_str[size_t(index)]; }
-    const std::wstring& str() const { return m_str; }
+    CString& operator=(const CString& other);
+    CString& operator=(CString&& other) noexcept;
+    CString& operator=(const wchar_t* text);
 
-    CString& operator=(const wchar_t* text) { m_str = text ? text : L""; return *this; }
-    CString& operator+=(const CString& other) { m_str += other.m_str; return *this; }
-    CString& operator+=(const wchar_t* text) { if (text) m_str += text; return *this; }
-    CString& operator+=(wchar_t ch) { m_str += ch; return *this; }
-    void AppendChar(wchar_t ch) { m_str += ch; }
+    int GetLength() const { return m_pData ? m_pData->length : 0; }
+    bool IsEmpty() const { return GetLength() == 0; }
+    void Empty();
+    const wchar_t* GetString() const { return m_pData ? m_pData->Chars() : L""; }
+    operator const wchar_t*() const { return GetString(); }
+    wchar_t GetAt(int index) const { return GetString()[index]; }
+    wchar_t operator[](int index) const { return GetString()[index]; }
+    std::wstring str() const { return std::wstring(view()); }
+    std::wstring_view view() const { return std::wstring_view(GetString(), size_t(GetLength())); }
+
+    CString& operator+=(const CString& other) { Append(other.GetString(), other.GetLength()); return *this; }
+    CString& operator+=(const wchar_t* text);
+    CString& operator+=(wchar_t ch) { Append(&ch, 1); return *this; }
+    void AppendChar(wchar_t ch) { Append(&ch, 1); }
     // Replaces the text with one character per byte (codes 0..255), reusing the
-    // string's storage.
-    void AssignBytes(const unsigned char* bytes, int count)
-    {
-        m_str.resize(count > 0 ? size_t(count) : 0);
-        for (size_t i = 0; i < m_str.size(); ++i) m_str[i] = wchar_t(bytes[i]);
-    }
+    // string's buffer when it is its own and large enough.
+    void AssignBytes(const unsigned char* bytes, int count);
 
     // Exact comparison, character by character, with case.
-    int Compare(const wchar_t* text) const { return m_str.compare(text ? text : L""); }
+    int Compare(const wchar_t* text) const { return view().compare(text ? text : L""); }
 
     // Characters from `first` on (count of them, or to the end); clamped to the text.
     CString Mid(int first) const;
@@ -59,19 +73,45 @@ public:
     void Format(const wchar_t* format, ...);
 
     // Direct access for APIs that fill a buffer: GetBuffer(n) gives room for n
-    // characters plus a terminator; ReleaseBuffer cuts at `length`, or at the
-    // first zero when -1.
+    // characters plus a terminator (the buffer is then this string's own; a length
+    // below n grows to n with zero characters); ReleaseBuffer cuts at `length`, or
+    // at the first zero when -1.
     wchar_t* GetBuffer(int minLength);
     void ReleaseBuffer(int length = -1);
 
 private:
-    std::wstring m_str;
+    struct Data {
+        int refs;
+        int length;
+        int capacity;  // characters, without the terminator
+        wchar_t* Chars() { return reinterpret_cast<wchar_t*>(this + 1); }
+    };
+    static_assert(sizeof(Data) % alignof(wchar_t) == 0, "characters follow the header");
+
+    // A new, unshared buffer with room for `capacity` characters; length 0.
+    static Data* Allocate(int capacity);
+    static void Release(Data* data)
+    {
+        if (data && --data->refs == 0) Free(data);
+    }
+    static void Free(Data* data);
+    // Gives the string an unshared buffer with room for at least `capacity`
+    // characters, keeping its text (cut to `keep` characters).
+    void MakeOwn(int capacity, int keep);
+    void Append(const wchar_t* text, int count);
+    void SetLength(int length)
+    {
+        m_pData->length = length;
+        m_pData->Chars()[length] = L'\0';
+    }
+
+    Data* m_pData = nullptr;
 };
 
 inline CString operator+(const CString& a, const CString& b) { CString r(a); r += b; return r; }
 inline CString operator+(const CString& a, const wchar_t* b) { CString r(a); r += b; return r; }
 inline CString operator+(const wchar_t* a, const CString& b) { CString r(a); r += b; return r; }
-inline bool operator==(const CString& a, const CString& b) { return a.str() == b.str(); }
+inline bool operator==(const CString& a, const CString& b) { return a.view() == b.view(); }
 inline bool operator==(const CString& a, const wchar_t* b) { return a.Compare(b) == 0; }
 inline bool operator==(const wchar_t* a, const CString& b) { return b.Compare(a) == 0; }
 inline bool operator!=(const CString& a, const CString& b) { return !(a == b); }

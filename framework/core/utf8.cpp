@@ -38,7 +38,7 @@ bool IsSurrogate(unsigned long cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
 
 std::string EncodeUtf8(const CString& text)
 {
-    const std::wstring& s = text.str();
+    const std::wstring_view s = text.view();
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -59,7 +59,7 @@ std::string EncodeUtf8(const CString& text)
 
 bool DecodeUtf8Bytes(const CString& bytes, CString& out)
 {
-    const std::wstring& s = bytes.str();
+    const std::wstring_view s = bytes.view();
     CString result;
     size_t i = 0;
     while (i < s.size()) {
