@@ -139,12 +139,16 @@ void CLumbrackDlg::ResetView() {
     m_stInfo.SetWindowText(L"");
     m_listCtrl.DeleteAllItems();
     m_plist.Reset();
+    ClearMark();
+    UpdateData(TRUE);
+    Invalidate(TRUE);
+}
+
+void CLumbrackDlg::ClearMark() {
     m_nMarkX = 0;
     m_nMarkY = 0;
     m_nMarkW = 0;
     m_nMarkH = 0;
-    UpdateData(TRUE);
-    Invalidate(TRUE);
 }
 
 void CLumbrackDlg::ShowInfo(CString text) {
@@ -191,10 +195,7 @@ void CLumbrackDlg::OnBnClickedShow() {
     }
     m_listCtrl.DeleteAllItems();
     m_plist.Reset();
-    m_nMarkX = 0;
-    m_nMarkY = 0;
-    m_nMarkW = 0;
-    m_nMarkH = 0;
+    ClearMark();
 
     // The sheet is opened by its full path, whatever the current directory is.
     m_strImagePath = m_strPngPath;

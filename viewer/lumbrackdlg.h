@@ -62,5 +62,6 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void ClearMark();
     void CopyToClipboard(const CString& name);
 };

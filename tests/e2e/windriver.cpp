@@ -86,7 +86,7 @@ struct RemoteBuffer {
 HWND WaitForWindow(DWORD pid, const wchar_t* className, const wchar_t* caption, int timeoutMs,
                    WindowFilter accept) {
     Search s{pid, className, caption, accept, nullptr};
-    WaitUntil([&] {
+    PumpUntil([&] {
         EnumWindows(SearchProc, reinterpret_cast<LPARAM>(&s));
         return s.found != nullptr;
     }, timeoutMs);
@@ -166,7 +166,7 @@ RECT ListItemRect(HWND list, int item) {
 
 std::vector<unsigned char> ClipboardBytes(UINT format) {
     std::vector<unsigned char> bytes;
-    if (!WaitUntil([] { return OpenClipboard(nullptr) != 0; }, 3000)) return bytes;
+    if (!PumpUntil([] { return OpenClipboard(nullptr) != 0; }, 3000)) return bytes;
     if (HANDLE data = GetClipboardData(format)) {
         if (const unsigned char* p = static_cast<const unsigned char*>(GlobalLock(data))) {
             bytes.assign(p, p + GlobalSize(data));

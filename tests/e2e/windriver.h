@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pump.h"
+
 namespace windriver {
 
 // "Z:\work\..." for a Unix path under Wine; other paths only get '\' separators.
@@ -45,21 +47,5 @@ struct Capture {
     COLORREF At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 Capture CaptureClient(HWND hwnd, bool fromWindowDC);
-
-// Waits until `predicate` holds or timeoutMs passes, pumping this thread's messages.
-template <class Predicate>
-bool WaitUntil(Predicate predicate, int timeoutMs) {
-    DWORD start = GetTickCount();
-    for (;;) {
-        if (predicate()) return true;
-        if (int(GetTickCount() - start) > timeoutMs) return false;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(10);
-    }
-}
 
 }  // namespace windriver

@@ -71,7 +71,7 @@ const wchar_t kTccInfo[] = L"宽=128.000000    高=256.000000    缩放比=1.000
 
 void ExpectTccShown(const Program& p) {
     HWND list = p.Item(IDC_SPRITE_LIST);
-    ASSERT_TRUE(WaitUntil([&] { return ListItemCount(list) == 3; }, kWait)) << ListItemCount(list);
+    ASSERT_TRUE(PumpUntil([&] { return ListItemCount(list) == 3; }, kWait)) << ListItemCount(list);
     EXPECT_EQ(WindowText(p.Item(IDC_FILE_NAME)), L"tcc_issue_1.png");
     EXPECT_EQ(WindowText(p.Item(IDC_INFO)), kTccInfo);
     for (int row = 0; row < 3; ++row)
@@ -80,7 +80,7 @@ void ExpectTccShown(const Program& p) {
 }
 
 void ClearClipboard() {
-    ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([] { return OpenClipboard(nullptr) != 0; }, 3000));
     EmptyClipboard();
     CloseClipboard();
 }
@@ -106,7 +106,7 @@ TEST(LumbrackExe, ImportThroughTheOpenFileDialogThenShow) {
     // A modal dialog opens inside the click: post it, then work the dialog.
     PostMessageW(p.Item(IDC_IMPORT), BM_CLICK, 0, 0);
     ASSERT_TRUE(FillFileDialog(p.Pid(), Fixture("tcc_issue_1.png"), kWait)) << "no open-file dialog";
-    ASSERT_TRUE(WaitUntil([&] { return WindowText(p.Item(IDC_FILE_NAME)) == L"tcc_issue_1.png"; }, kWait))
+    ASSERT_TRUE(PumpUntil([&] { return WindowText(p.Item(IDC_FILE_NAME)) == L"tcc_issue_1.png"; }, kWait))
         << "label: " << testing::PrintToString(WindowText(p.Item(IDC_FILE_NAME)));
     EXPECT_EQ(ListItemCount(p.Item(IDC_SPRITE_LIST)), 0) << "import alone lists nothing";
     PostMessageW(p.Item(IDC_SHOW), BM_CLICK, 0, 0);
@@ -131,7 +131,7 @@ TEST(LumbrackExe, CommandLineWithAMissingDescriptorSaysSo) {
     {
         Program p(png);
         ASSERT_NE(p.Window(), nullptr);
-        EXPECT_TRUE(WaitUntil([&] { return WindowText(p.Item(IDC_INFO)) == L"读取plist错误..."; }, kWait))
+        EXPECT_TRUE(PumpUntil([&] { return WindowText(p.Item(IDC_INFO)) == L"读取plist错误..."; }, kWait))
             << testing::PrintToString(WindowText(p.Item(IDC_INFO)));
         EXPECT_EQ(WindowText(p.Item(IDC_FILE_NAME)), L"lonely.png");
         EXPECT_EQ(ListItemCount(p.Item(IDC_SPRITE_LIST)), 0);
@@ -144,12 +144,12 @@ TEST(LumbrackExe, HoverClickAndDoubleClickOnAShownSheet) {
     Program p(Fixture("tcc_issue_1.png"));
     ASSERT_NE(p.Window(), nullptr);
     HWND list = p.Item(IDC_SPRITE_LIST);
-    ASSERT_TRUE(WaitUntil([&] { return ListItemCount(list) == 3; }, kWait));
+    ASSERT_TRUE(PumpUntil([&] { return ListItemCount(list) == 3; }, kWait));
     HWND info = p.Item(IDC_INFO);
 
     // Hover: sheet pixel (50, 100) lies in sprite 0 (rotated: 2..111 x 79..130); scale 1.
     PostMessageW(p.Window(), WM_MOUSEMOVE, 0, ClientPoint(20 + 50, 50 + 100));
-    EXPECT_TRUE(WaitUntil([&] { return WindowText(info) == L"tcc_grossini_dance_01.png"; }, kWait))
+    EXPECT_TRUE(PumpUntil([&] { return WindowText(info) == L"tcc_grossini_dance_01.png"; }, kWait))
         << testing::PrintToString(WindowText(info));
 
     // Click: sheet pixel (20, 150) lies only in sprite 2 (2..53 x 132..241).
@@ -157,7 +157,7 @@ TEST(LumbrackExe, HoverClickAndDoubleClickOnAShownSheet) {
     PostMessageW(p.Window(), WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(20 + 20, 50 + 150));
     PostMessageW(p.Window(), WM_LBUTTONUP, 0, ClientPoint(20 + 20, 50 + 150));
     std::vector<unsigned char> text;
-    ASSERT_TRUE(WaitUntil([&] { return !(text = ClipboardBytes(CF_TEXT)).empty(); }, kWait)) << "nothing copied";
+    ASSERT_TRUE(PumpUntil([&] { return !(text = ClipboardBytes(CF_TEXT)).empty(); }, kWait)) << "nothing copied";
     const char expected[] = "tcc_grossini_dance_08.png";
     ASSERT_GE(text.size(), sizeof expected);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.data())), expected);
@@ -173,7 +173,7 @@ TEST(LumbrackExe, HoverClickAndDoubleClickOnAShownSheet) {
     PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(row.left + 10, (row.top + row.bottom) / 2));
     const int left = 22, top = 182, right = 22 + 51, bottom = 182 + 109;
     Capture after;
-    bool outlined = WaitUntil([&] {
+    bool outlined = PumpUntil([&] {
         after = CaptureClient(p.Window(), false);
         return after.At(left, top + 50) == RGB(255, 0, 0);
     }, kWait);

@@ -6,19 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/support/records.h"
 
-PNGCfg Record(const wchar_t* name, int x, int y, int w, int h, bool rotated = false)
-{
-    PNGCfg cfg;
-    cfg.strName = name;
-    cfg.x = x;
-    cfg.y = y;
-    cfg.w = w;
-    cfg.h = h;
-    cfg.bRotated = rotated;
-    return cfg;
-}
+namespace {
 
 struct ScaleCase {
     float width, height;

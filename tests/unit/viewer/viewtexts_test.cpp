@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/core/textint.h"
+#include "tests/support/records.h"
 #include "viewer/sheetgeometry.h"
 
 namespace {
@@ -38,18 +39,6 @@ TEST(DimensionLine, SixDecimalsAndFourSpacesBetweenTheFields)
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
         EXPECT_EQ(DimensionLine(c.w, c.h, c.s).str(), c.text);
     }
-}
-
-PNGCfg Record(const wchar_t* name, int x, int y, int w, int h, bool rotated)
-{
-    PNGCfg cfg;
-    cfg.strName = name;
-    cfg.x = x;
-    cfg.y = y;
-    cfg.w = w;
-    cfg.h = h;
-    cfg.bRotated = rotated;
-    return cfg;
 }
 
 TEST(RowTexts, SevenColumnsInListOrder)

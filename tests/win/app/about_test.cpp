@@ -180,7 +180,7 @@ protected:
     void Send(UINT command)
     {
         SendMessageW(m_hwnd, WM_SYSCOMMAND, command, 0);
-        apptest::PumpUntil([] { return false; }, 100);  // a tick or more for the driver
+        PumpUntil([] { return false; }, 100);  // a tick or more for the driver
     }
     std::unique_ptr<CLumbrackDlg> m_dlg;
     HWND m_hwnd = nullptr;

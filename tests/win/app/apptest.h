@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pump.h"
+
 namespace apptest {
 
 // The About box's caption, "关于 Lumbrack", spelled by code point.
@@ -23,23 +25,6 @@ std::wstring ClassName(HWND hwnd);
 // The first visible top-level window of process pid (0: this process) whose caption
 // is `caption`; nullptr when there is none.
 HWND FindTopLevel(DWORD pid, const wchar_t* caption);
-
-// Pumps this thread's messages until `done` holds or timeoutMs passes.
-template <class Done>
-bool PumpUntil(Done done, int timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    for (;;) {
-        if (done()) return true;
-        if (int(GetTickCount() - start) > timeoutMs) return false;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(10);
-    }
-}
 
 // The major file version in a DLL's version block, 0 if unknown.
 DWORD FileMajorVersion(const std::wstring& path);

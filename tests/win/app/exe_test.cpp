@@ -44,7 +44,7 @@ public:
     HWND WaitForWindow(const wchar_t* caption, int timeoutMs) const
     {
         HWND found = nullptr;
-        apptest::PumpUntil([&] { return (found = apptest::FindTopLevel(Pid(), caption)) != nullptr; }, timeoutMs);
+        PumpUntil([&] { return (found = apptest::FindTopLevel(Pid(), caption)) != nullptr; }, timeoutMs);
         return found;
     }
     // The exit code once the process ended within timeoutMs; STILL_ACTIVE otherwise.
@@ -109,7 +109,7 @@ TEST(LumbrackExe, SystemCommand16OpensTheAboutBoxAndEscapeClosesIt)
     if (GetGUIThreadInfo(app.Tid(), &gui) && gui.hwndFocus) focus = gui.hwndFocus;
     PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 1);
     PostMessageW(focus, WM_KEYUP, VK_ESCAPE, 0xC0000001);
-    EXPECT_TRUE(apptest::PumpUntil([&] { return !IsWindow(about); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(about); }, 10000));
 
     // The main window goes on; closing it ends the program.
     EXPECT_TRUE(IsWindowVisible(main));
@@ -125,7 +125,7 @@ TEST(LumbrackExe, OpensTheSheetNamedOnItsCommandLine)
     ASSERT_NE(main, nullptr);
     // 1024 x 512: scale 800 / 1024.
     const std::wstring line = L"\u5bbd=1024.000000    \u9ad8=512.000000    \u7f29\u653e\u6bd4=0.781250";
-    EXPECT_TRUE(apptest::PumpUntil([&] { return apptest::WindowText(GetDlgItem(main, IDC_INFO)) == line; }, 5000))
+    EXPECT_TRUE(PumpUntil([&] { return apptest::WindowText(GetDlgItem(main, IDC_INFO)) == line; }, 5000))
         << "info line: " << testing::PrintToString(apptest::WindowText(GetDlgItem(main, IDC_INFO)));
     EXPECT_EQ(apptest::WindowText(GetDlgItem(main, IDC_FILE_NAME)), L"sample.png");
     EXPECT_EQ(SendMessageW(GetDlgItem(main, IDC_SPRITE_LIST), LVM_GETITEMCOUNT, 0, 0), 61);

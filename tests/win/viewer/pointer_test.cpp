@@ -155,7 +155,9 @@ TEST_F(PointerTest, AClickCopiesTheNameInTheAnsiCodePageAndAsUnicode) {
         PutMarker();
         const std::wstring before = Text(IDC_INFO);
         LButtonDown(CX(3), CY(3));
-        if (!n.ansi.empty()) EXPECT_EQ(ClipboardAnsi(), n.ansi + '\0');
+        if (!n.ansi.empty()) {
+            EXPECT_EQ(ClipboardAnsi(), n.ansi + '\0');
+        }
         std::vector<unsigned char> wide = ClipboardBytes(CF_UNICODETEXT);
         ASSERT_GE(wide.size(), (wcslen(n.name) + 1) * 2);
         EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(wide.data())), n.name);
