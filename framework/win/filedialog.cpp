@@ -76,11 +76,11 @@ int CFileDialog::ShowItemDialog(bool* pAvailable)
     if (SUCCEEDED(hr) && dialog) {
         *pAvailable = true;
         std::vector<CString> fields = SplitFilter(m_strFilter);
-        std::vector<COMDLG_FILTERSPEC> specs;
+        std::vector<COMDLG_FILTERSPEC> fileTypes;
         for (size_t i = 0; i + 1 < fields.size(); i += 2)
-            specs.push_back({fields[i].GetString(), fields[i + 1].GetString()});
-        if (!specs.empty())
-            dialog->SetFileTypes(UINT(specs.size()), specs.data());
+            fileTypes.push_back({fields[i].GetString(), fields[i + 1].GetString()});
+        if (!fileTypes.empty())
+            dialog->SetFileTypes(UINT(fileTypes.size()), fileTypes.data());
         if (!m_strDefExt.IsEmpty())
             dialog->SetDefaultExtension(m_strDefExt);
         if (!m_strFileName.IsEmpty())
