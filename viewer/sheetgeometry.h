@@ -54,12 +54,18 @@ MarkRect MarkFromRow(int x, int y, int w, int h, bool rotated, float scale);
 // Tests pt against records 0 .. count-2 in list order (the list's last record is the
 // descriptor's trailing pseudo-record and is never tested) and calls
 // onHit(const PNGCfg&) for every hit, so the last hit acts last. Each record is
-// reached by its index and copied out before the test, as the main window does.
+// reached by its index; its rectangle is tested where it lies, and a record that
+// is hit is copied out and the copy handed to onHit, as the main window does.
+// (Copying only the records that are hit keeps a pointer move from touching every
+// record's name.)
 template <class OnHit>
 void ForEachHit(const CList<PNGCfg, PNGCfg>& list, SheetPoint pt, OnHit onHit)
 {
     for (int i = 0; i < list.GetCount() - 1; ++i) {
-        const PNGCfg cfg = list.GetAt(list.FindIndex(i));
-        if (HitTest(pt, cfg)) onHit(cfg);
+        const PNGCfg& stored = list.GetAt(list.FindIndex(i));
+        if (HitTest(pt, stored)) {
+            const PNGCfg cfg = stored;
+            onHit(cfg);
+        }
     }
 }

@@ -1,13 +1,15 @@
 #pragma once
-// CList: a doubly linked list holding its elements by value.
+// CList: a linked list holding its elements by value, appended at the tail.
 //
 // Nodes are carved out of blocks of nBlockSize slots; a new block is taken only when
 // no free slot is left, and blocks are released only by RemoveAll or destruction.
+// Nodes are linked forward only (every walk goes from the head toward the tail),
+// which keeps them small: a scan over many elements reads less memory.
 //
 // FindIndex(i) starts from the position it found last when i is at or after that
 // index, so asking for 0, 1, 2, ... in turn costs one link per step: an ascending
-// scan over the whole list is linear. Any index walks from the nearest of the head,
-// the tail and that last position.
+// scan over the whole list is linear. A smaller index walks from the head; the last
+// index is the tail itself.
 
 #include <cstddef>
 #include <new>
@@ -39,7 +41,6 @@ public:
             FreeNode(node);
             throw;
         }
-        node->pPrev = m_pTail;
         node->pNext = nullptr;
         if (m_pTail) m_pTail->pNext = node; else m_pHead = node;
         m_pTail = node;
@@ -78,23 +79,16 @@ public:
     POSITION FindIndex(int nIndex) const
     {
         if (nIndex < 0 || nIndex >= m_nCount) return nullptr;
-        // Start from whichever known node is nearest: head, tail or the last one found.
         Node* node = m_pHead;
         int at = 0;
-        if (m_nCount - 1 - nIndex < nIndex) {
+        if (nIndex == m_nCount - 1) {
             node = m_pTail;
-            at = m_nCount - 1;
-        }
-        if (m_pCacheNode) {
-            const int fromCache = nIndex >= m_nCacheIndex ? nIndex - m_nCacheIndex : m_nCacheIndex - nIndex;
-            const int fromEnd = nIndex >= at ? nIndex - at : at - nIndex;
-            if (fromCache < fromEnd) {
-                node = m_pCacheNode;
-                at = m_nCacheIndex;
-            }
+            at = nIndex;
+        } else if (m_pCacheNode && nIndex >= m_nCacheIndex) {
+            node = m_pCacheNode;
+            at = m_nCacheIndex;
         }
         while (at < nIndex) { node = node->pNext; ++at; }
-        while (at > nIndex) { node = node->pPrev; --at; }
         m_pCacheNode = node;
         m_nCacheIndex = nIndex;
         return ToPos(node);
@@ -119,7 +113,6 @@ public:
 private:
     struct Node {
         Node* pNext;
-        Node* pPrev;
         union { TYPE data; };
         Node() {}
         ~Node() {}
