@@ -2,6 +2,7 @@
 
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "framework/core/textint.h"
 #include "framework/core/utf8.h"
@@ -94,7 +95,7 @@ void CPlistFile::Reset()
     m_cfgList.RemoveAll();
 }
 
-BOOL CPlistFile::ReadLines()
+BOOL CPlistFile::ReadLines(std::vector<PNGCfg>& records)
 {
     m_bOpened = m_file.Open(m_strPath, CStdioFile::modeRead | CStdioFile::shareExclusive | CStdioFile::typeText) ? TRUE : FALSE;
     if (!m_bOpened) return FALSE;
@@ -105,6 +106,10 @@ BOOL CPlistFile::ReadLines()
     long long namePos = kFirstNameLine;
     long long rectPos = kFirstRectLine;
     long long rotationPos = kFirstRotationLine;
+    // One working record serves the whole walk: a record carries the latest name
+    // and rectangle, and keeps the previous rotation flag when the rotation line
+    // holds neither word.
+    PNGCfg t_pngcfg;
     CString strline;
     for (;; ++line) {
         // Lines before the next pick position are only counted: the reader skips them.
@@ -116,13 +121,31 @@ BOOL CPlistFile::ReadLines()
             if (line < next) break;
         }
         if (!m_file.ReadString(strline)) break;
-        // The three positions never meet (7, 10 and 1 modulo 13): one of them matches.
-        if (line == namePos)
+        // The line is used while it is fresh in the cache, then kept. The three
+        // positions never meet (7, 10 and 1 modulo 13): one of them matches, and
+        // they come in the order name, rectangle, rotation.
+        const Text text = TrimLeft(strline.view());
+        if (line == namePos) {  // <key>NAME</key>
             namePos += kBlockLines;
-        else if (line == rectPos)
+            t_pngcfg.strName = DecodeName(Cut(text, 5, 6));
+        } else if (line == rectPos) {  // <string>{{X,Y},{W,H}}</string>
             rectPos += kBlockLines;
-        else
+            const Fields str = SplitFields(Cut(text, 10, 11));
+            t_pngcfg.x = IntegerOf(str.field[0]);
+            t_pngcfg.y = IntegerOf(WithoutLast(str.field[1]));
+            t_pngcfg.w = IntegerOf(WithoutFirst(str.field[2]));
+            t_pngcfg.h = IntegerOf(str.field[3]);
+        } else {  // <true/> or <false/>
             rotationPos += kBlockLines;
+            const Text str = Cut(text, 1, 2);
+            if (str == L"true")
+                t_pngcfg.bRotated = true;
+            else if (str == L"false")
+                t_pngcfg.bRotated = false;
+            // The record keeps a copy; the working record's name is not needed
+            // again, since every record's group starts with its own name line.
+            records.push_back(std::move(t_pngcfg));
+        }
         m_lines.Add(std::move(strline));
     }
     const bool failed = m_file.HasReadError();
@@ -132,44 +155,10 @@ BOOL CPlistFile::ReadLines()
 
 bool CPlistFile::Parse()
 {
-    if (!ReadLines()) return false;
-
-    // One working record serves the whole walk: a record carries the latest name
-    // and rectangle, and keeps the previous rotation flag when the rotation line
-    // holds neither word.
-    PNGCfg t_pngcfg;
-    const int count = m_lines.GetSize();
-    for (int i = 1; i <= count; ++i) {
-#if defined(__GNUC__)
-        // The stored lines lie all over the heap: ask for a few lines ahead early.
-        if (i + 6 <= count) __builtin_prefetch(m_lines[i + 5].GetString());
-#endif
-        const Text strline = TrimLeft(m_lines[i - 1].view());
-        switch (i % 3) {
-        case 1: {  // <key>NAME</key>
-            t_pngcfg.strName = DecodeName(Cut(strline, 5, 6));
-            break;
-        }
-        case 2: {  // <string>{{X,Y},{W,H}}</string>
-            const Fields str = SplitFields(Cut(strline, 10, 11));
-            t_pngcfg.x = IntegerOf(str.field[0]);
-            t_pngcfg.y = IntegerOf(WithoutLast(str.field[1]));
-            t_pngcfg.w = IntegerOf(WithoutFirst(str.field[2]));
-            t_pngcfg.h = IntegerOf(str.field[3]);
-            break;
-        }
-        default: {  // <true/> or <false/>
-            const Text str = Cut(strline, 1, 2);
-            if (str == L"true")
-                t_pngcfg.bRotated = true;
-            else if (str == L"false")
-                t_pngcfg.bRotated = false;
-            // The list keeps a copy; the working record's name is not needed again,
-            // since every record's group starts with its own name line.
-            m_cfgList.AddTail(std::move(t_pngcfg));
-            break;
-        }
-        }
-    }
+    // The records are built as their lines are read, and reach the list only when
+    // the whole file was read.
+    std::vector<PNGCfg> records;
+    if (!ReadLines(records)) return false;
+    for (PNGCfg& record : records) m_cfgList.AddTail(std::move(record));
     return true;
 }

@@ -7,6 +7,8 @@
 // left and cut by fixed counts of characters. A descriptor in the packing tool's
 // layout yields one extra record after its sprites, built from the closing section.
 
+#include <vector>
+
 #include "framework/core/clist.h"
 #include "framework/core/cstring.h"
 #include "framework/core/cstringarray.h"
@@ -34,7 +36,8 @@ public:
     CList<PNGCfg, PNGCfg> m_cfgList;
 
 protected:
-    // Opens the descriptor, keeps the lines at the pick positions in m_lines and
-    // closes it. FALSE when the open fails (m_lines untouched) or a read fails.
-    BOOL ReadLines();
+    // Opens the descriptor, keeps the lines at the pick positions in m_lines,
+    // builds the records from them into `records`, and closes it. FALSE when the
+    // open fails (m_lines untouched) or a read fails.
+    BOOL ReadLines(std::vector<PNGCfg>& records);
 };
