@@ -57,6 +57,26 @@ int LowestBit(uint64_t mask)
 #endif
 }
 
+int HighestBit(uint64_t mask)
+{
+#if defined(_MSC_VER)
+    unsigned long index;
+    _BitScanReverse64(&index, mask);
+    return int(index);
+#else
+    return 63 - __builtin_clzll(mask);
+#endif
+}
+
+// Set bits of mask (without relying on a popcount instruction being enabled).
+int PopCount(uint64_t mask)
+{
+    mask = mask - ((mask >> 1) & 0x5555555555555555ull);
+    mask = (mask & 0x3333333333333333ull) + ((mask >> 2) & 0x3333333333333333ull);
+    mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return int((mask * 0x0101010101010101ull) >> 56);
+}
+
 constexpr int kMaxPath = 260;
 long long g_faultOffset = -1;
 
@@ -125,6 +145,7 @@ BOOL CStdioFile::Open(const wchar_t* path, unsigned flags)
     if (m_fd < 0) return FALSE;
     // Room for the block rounded up to whole 64-byte chunks of the line-feed search.
     m_buffer.assign((m_bufferSize + kChunk - 1) / kChunk * kChunk, 0);
+    m_lfMasks.assign(m_buffer.size() / kChunk, 0);
     return TRUE;
 }
 
@@ -134,6 +155,8 @@ void CStdioFile::Close()
     m_fd = -1;
     m_buffer.clear();
     m_buffer.shrink_to_fit();
+    m_lfMasks.clear();
+    m_lfMasks.shrink_to_fit();
     m_pos = m_len = m_ctrlZ = m_zeroAt = 0;
     m_fileOffset = 0;
     m_bEof = false;
@@ -166,7 +189,9 @@ bool CStdioFile::FillBuffer()
     m_fileOffset += n;
     // The rest of the last chunk holds no line feed.
     std::memset(m_buffer.data() + m_len, 0, m_buffer.size() - m_len);
-    m_lfChunk = SIZE_MAX;
+    // The line feeds of the whole block, one bit per byte, in one pass.
+    const size_t chunks = (m_len + kChunk - 1) / kChunk;
+    for (size_t c = 0; c < chunks; ++c) m_lfMasks[c] = LineFeedMask(m_buffer.data() + c * kChunk);
     // Where the first Ctrl-Z and the first zero byte of this block are, so that
     // lines need not be searched for them one by one.
     const void* ctrlZ = std::memchr(m_buffer.data(), 26, m_len);
@@ -178,19 +203,14 @@ bool CStdioFile::FillBuffer()
 
 inline size_t CStdioFile::FindLineFeed(size_t from)
 {
-    size_t chunk = from / kChunk * kChunk;
-    if (chunk != m_lfChunk) {
-        m_lfChunk = chunk;
-        m_lfMask = LineFeedMask(m_buffer.data() + chunk);
-    }
-    uint64_t mask = m_lfMask & (~uint64_t(0) << (from - chunk));
+    size_t chunk = from / kChunk;
+    uint64_t mask = m_lfMasks[chunk] & (~uint64_t(0) << (from % kChunk));
     while (mask == 0) {
-        chunk += kChunk;
-        if (chunk >= m_len) return m_len;
-        m_lfChunk = chunk;
-        m_lfMask = mask = LineFeedMask(m_buffer.data() + chunk);
+        ++chunk;
+        if (chunk * kChunk >= m_len) return m_len;
+        mask = m_lfMasks[chunk];
     }
-    return chunk + size_t(LowestBit(mask));
+    return chunk * kChunk + size_t(LowestBit(mask));
 }
 
 bool CStdioFile::NextRawLine(bool collect)
@@ -277,11 +297,23 @@ int CStdioFile::SkipStrings(int count)
             m_zeroAt = zero ? size_t(static_cast<const unsigned char*>(zero) - m_buffer.data()) : m_len;
         }
         const size_t limit = m_ctrlZ < m_zeroAt ? m_ctrlZ : m_zeroAt;
-        while (skipped < count && m_pos < limit) {
-            const size_t lf = FindLineFeed(m_pos);
-            if (lf >= limit) break;
-            m_pos = lf + 1;
-            ++skipped;
+        // Count line feeds chunk by chunk up to the count-th one, leaving out those
+        // at or after the limit.
+        const size_t first = m_pos / kChunk;
+        for (size_t chunk = first; skipped < count && chunk * kChunk < limit; ++chunk) {
+            uint64_t mask = m_lfMasks[chunk];
+            if (chunk == first) mask &= ~uint64_t(0) << (m_pos % kChunk);
+            if (limit - chunk * kChunk < kChunk) mask &= (uint64_t(1) << (limit - chunk * kChunk)) - 1;
+            const int found = PopCount(mask);
+            if (found == 0) continue;
+            if (found >= count - skipped) {
+                for (int k = count - skipped - 1; k > 0; --k) mask &= mask - 1;  // drop the lowest
+                m_pos = chunk * kChunk + size_t(LowestBit(mask)) + 1;
+                skipped = count;
+            } else {
+                m_pos = chunk * kChunk + size_t(HighestBit(mask)) + 1;
+                skipped += found;
+            }
         }
         // Any other line: one at a time.
         if (skipped < count) {

@@ -81,8 +81,7 @@ private:
     size_t m_ctrlZ = 0;            // offset of the block's first Ctrl-Z, or m_len
     size_t m_zeroAt = 0;           // offset of a zero byte of the block (the first one at
                                    // or after where it was last looked for), or m_len
-    size_t m_lfChunk = SIZE_MAX;   // the 64-byte chunk whose line feeds are in m_lfMask
-    uint64_t m_lfMask = 0;
+    std::vector<uint64_t> m_lfMasks;  // the block's line feeds: bit i of mask c is byte 64c+i
     std::string m_raw;             // a line that runs over blocks, gathered
     const unsigned char* m_pLine = nullptr;  // bytes of the line last found (in the
     size_t m_nLine = 0;                      // block or in m_raw), without the LF
