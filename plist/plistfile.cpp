@@ -24,7 +24,8 @@ using Text = std::wstring_view;
 Text TrimLeft(Text text)
 {
     size_t i = 0;
-    while (i < text.size() && CString::IsTrimSpace(text[i])) ++i;
+    // Indentation is mostly spaces: those are passed without the full test.
+    while (i < text.size() && (text[i] == L' ' || CString::IsTrimSpace(text[i]))) ++i;
     return text.substr(i);
 }
 
@@ -138,9 +139,9 @@ BOOL CPlistFile::ReadLines(std::vector<PNGCfg>& records)
         } else {  // <true/> or <false/>
             rotationPos += kBlockLines;
             const Text str = Cut(text, 1, 2);
-            if (str == L"true")
+            if (str == Text(L"true", 4))
                 t_pngcfg.bRotated = true;
-            else if (str == L"false")
+            else if (str == Text(L"false", 5))
                 t_pngcfg.bRotated = false;
             // The record keeps a copy; the working record's name is not needed
             // again, since every record's group starts with its own name line.

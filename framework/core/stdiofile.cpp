@@ -26,23 +26,38 @@
 
 namespace {
 
-constexpr size_t kChunk = 64;
+constexpr size_t kChunk = 64;  // bytes per line-feed mask
 
-// Bit i is set when p[i] is a line feed, for i in 0..63.
-uint64_t LineFeedMask(const unsigned char* p)
+// Fills masks[c] for the `chunks` 64-byte chunks at p: bit i is set when byte
+// 64c+i is a line feed. Returns whether any of those bytes is 0 or 26.
+bool LineFeedMasks(const unsigned char* p, size_t chunks, uint64_t* masks)
 {
 #if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
     const __m128i lf = _mm_set1_epi8('\n');
-    uint64_t mask = 0;
-    for (int k = 0; k < 4; ++k) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        mask |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))) << (16 * k);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ctrlZ = _mm_set1_epi8(26);
+    __m128i special = _mm_setzero_si128();
+    for (size_t c = 0; c < chunks; ++c, p += 64) {
+        uint64_t mask = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            mask |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))) << (16 * k);
+            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, ctrlZ)));
+        }
+        masks[c] = mask;
     }
-    return mask;
+    return _mm_movemask_epi8(special) != 0;
 #else
-    uint64_t mask = 0;
-    for (size_t i = 0; i < kChunk; ++i) mask |= uint64_t(p[i] == '\n') << i;
-    return mask;
+    bool special = false;
+    for (size_t c = 0; c < chunks; ++c, p += 64) {
+        uint64_t mask = 0;
+        for (size_t i = 0; i < 64; ++i) {
+            mask |= uint64_t(p[i] == '\n') << i;
+            special = special || p[i] == 0 || p[i] == 26;
+        }
+        masks[c] = mask;
+    }
+    return special;
 #endif
 }
 
@@ -189,15 +204,19 @@ bool CStdioFile::FillBuffer()
     m_fileOffset += n;
     // The rest of the last chunk holds no line feed.
     std::memset(m_buffer.data() + m_len, 0, m_buffer.size() - m_len);
-    // The line feeds of the whole block, one bit per byte, in one pass.
-    const size_t chunks = (m_len + kChunk - 1) / kChunk;
-    for (size_t c = 0; c < chunks; ++c) m_lfMasks[c] = LineFeedMask(m_buffer.data() + c * kChunk);
+    // The line feeds of the whole block, one bit per byte, in one pass, which also
+    // tells whether the block holds a Ctrl-Z or a zero byte at all (the padding of
+    // a short block counts as zeros).
+    const bool special = LineFeedMasks(m_buffer.data(), (m_len + kChunk - 1) / kChunk, m_lfMasks.data());
     // Where the first Ctrl-Z and the first zero byte of this block are, so that
     // lines need not be searched for them one by one.
-    const void* ctrlZ = std::memchr(m_buffer.data(), 26, m_len);
-    m_ctrlZ = ctrlZ ? size_t(static_cast<const unsigned char*>(ctrlZ) - m_buffer.data()) : m_len;
-    const void* zero = std::memchr(m_buffer.data(), 0, m_len);
-    m_zeroAt = zero ? size_t(static_cast<const unsigned char*>(zero) - m_buffer.data()) : m_len;
+    m_ctrlZ = m_zeroAt = m_len;
+    if (special) {
+        const void* ctrlZ = std::memchr(m_buffer.data(), 26, m_len);
+        if (ctrlZ) m_ctrlZ = size_t(static_cast<const unsigned char*>(ctrlZ) - m_buffer.data());
+        const void* zero = std::memchr(m_buffer.data(), 0, m_len);
+        if (zero) m_zeroAt = size_t(static_cast<const unsigned char*>(zero) - m_buffer.data());
+    }
     return true;
 }
 
