@@ -1,6 +1,7 @@
 // One pointer move over the drawn sheet: the client point converted into sheet
-// pixels and tested against every record but the last, each record reached by its
-// index and copied out, as the main window runs it on every WM_MOUSEMOVE and click.
+// pixels and tested against every record but the last through ForEachHit, exactly
+// as the main window runs it on every WM_MOUSEMOVE and click: each record reached
+// by its index, and each record that is hit copied out for the action.
 #include <benchmark/benchmark.h>
 
 #include "framework/core/clist.h"
@@ -52,8 +53,8 @@ void BM_PointerMove(benchmark::State& state)
 }
 BENCHMARK(BM_PointerMove)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// Reference: the same scan reading each record in place instead of copying it out,
-// to show what the record copies (their name strings) cost.
+// Reference: the same scan with every record read in place and nothing copied,
+// to show what the copies of the records that are hit cost.
 void BM_PointerMoveInPlace(benchmark::State& state)
 {
     const int count = int(state.range(0));
