@@ -72,26 +72,6 @@ int LowestBit(uint64_t mask)
 #endif
 }
 
-int HighestBit(uint64_t mask)
-{
-#if defined(_MSC_VER)
-    unsigned long index;
-    _BitScanReverse64(&index, mask);
-    return int(index);
-#else
-    return 63 - __builtin_clzll(mask);
-#endif
-}
-
-// Set bits of mask (without relying on a popcount instruction being enabled).
-int PopCount(uint64_t mask)
-{
-    mask = mask - ((mask >> 1) & 0x5555555555555555ull);
-    mask = (mask & 0x3333333333333333ull) + ((mask >> 2) & 0x3333333333333333ull);
-    mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return int((mask * 0x0101010101010101ull) >> 56);
-}
-
 constexpr int kMaxPath = 260;
 long long g_faultOffset = -1;
 
@@ -316,23 +296,17 @@ int CStdioFile::SkipStrings(int count)
             m_zeroAt = zero ? size_t(static_cast<const unsigned char*>(zero) - m_buffer.data()) : m_len;
         }
         const size_t limit = m_ctrlZ < m_zeroAt ? m_ctrlZ : m_zeroAt;
-        // Count line feeds chunk by chunk up to the count-th one, leaving out those
-        // at or after the limit.
-        const size_t first = m_pos / kChunk;
-        for (size_t chunk = first; skipped < count && chunk * kChunk < limit; ++chunk) {
-            uint64_t mask = m_lfMasks[chunk];
-            if (chunk == first) mask &= ~uint64_t(0) << (m_pos % kChunk);
-            if (limit - chunk * kChunk < kChunk) mask &= (uint64_t(1) << (limit - chunk * kChunk)) - 1;
-            const int found = PopCount(mask);
-            if (found == 0) continue;
-            if (found >= count - skipped) {
-                for (int k = count - skipped - 1; k > 0; --k) mask &= mask - 1;  // drop the lowest
-                m_pos = chunk * kChunk + size_t(LowestBit(mask)) + 1;
-                skipped = count;
-            } else {
-                m_pos = chunk * kChunk + size_t(HighestBit(mask)) + 1;
-                skipped += found;
-            }
+        // Take the line feeds from the block's masks one by one, up to the limit.
+        size_t chunk = m_pos / kChunk;
+        uint64_t mask = m_lfMasks[chunk] & (~uint64_t(0) << (m_pos % kChunk));
+        while (skipped < count) {
+            while (mask == 0 && (chunk + 1) * kChunk < limit) mask = m_lfMasks[++chunk];
+            if (mask == 0) break;
+            const size_t lf = chunk * kChunk + size_t(LowestBit(mask));
+            if (lf >= limit) break;
+            mask &= mask - 1;
+            m_pos = lf + 1;
+            ++skipped;
         }
         // Any other line: one at a time.
         if (skipped < count) {
