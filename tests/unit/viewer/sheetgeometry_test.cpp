@@ -226,4 +226,25 @@ TEST(ForEachHit, EmptyNamesAreReportedToo)
     EXPECT_EQ(Hits(list, {1, 1}), std::vector<std::wstring>{L""});
 }
 
+TEST(ForEachHit, TheActionGetsACopyOfTheRecordThatIsHit)
+{
+    CList<PNGCfg, PNGCfg> list;
+    list.AddTail(Record(L"first", 0, 0, 10, 10));
+    list.AddTail(Record(L"second", 0, 0, 10, 10));
+    list.AddTail(Record(L"end", 0, 0, 0, 0));
+    // The action changes the stored records while it holds the one it was given:
+    // what it was given stays as it was when it was hit.
+    std::vector<std::wstring> seen;
+    ForEachHit(list, {1, 1}, [&](const PNGCfg& cfg) {
+        for (int i = 0; i < list.GetCount(); ++i) {
+            PNGCfg& stored = list.GetAt(list.FindIndex(i));
+            stored.strName += L"!";
+            stored.x = 1000;
+        }
+        seen.push_back(cfg.strName.GetString() + std::wstring(cfg.x == 0 ? L"@0" : L"@moved"));
+    });
+    EXPECT_EQ(seen, (std::vector<std::wstring>{L"first@0"}));  // "second" was moved away first
+    EXPECT_EQ(list.GetHead().strName.str(), L"first!");
+}
+
 }  // namespace
