@@ -4,6 +4,8 @@
 // by its index, and each record that is hit copied out for the action.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "framework/core/clist.h"
 #include "plist/pngcfg.h"
 #include "viewer/sheetgeometry.h"
@@ -27,28 +29,37 @@ void FillSheet(CList<PNGCfg, PNGCfg>& list, int count)
     list.AddTail(PNGCfg());
 }
 
+// The sheet of `count` sprites with its display scale, and a pointer wandering
+// over the drawn sheet: the n-th move's point in sheet pixels.
+struct Sheet {
+    explicit Sheet(int count) : scale(ComputeScale(64 * 34, float((count + 63) / 64 * 26)))
+    {
+        FillSheet(list, count);
+    }
+    SheetPoint Move(int n) const
+    {
+        return ClientToSheet(kImageLeft + (n * 37) % 800, kImageTop + (n * 53) % 600, scale);
+    }
+    CList<PNGCfg, PNGCfg> list;
+    float scale;
+};
+
 void BM_PointerMove(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    CList<PNGCfg, PNGCfg> list;
-    FillSheet(list, count);
-    const float scale = ComputeScale(64 * 34, float((count + 63) / 64 * 26));
+    const Sheet sheet(count);
     int moves = 0;
     for (auto _ : state) {
-        // A pointer wandering over the drawn sheet.
-        const int clientX = kImageLeft + (moves * 37) % 800;
-        const int clientY = kImageTop + (moves * 53) % 600;
-        ++moves;
         int hits = 0;
         const wchar_t* last = nullptr;
-        ForEachHit(list, ClientToSheet(clientX, clientY, scale), [&](const PNGCfg& cfg) {
+        ForEachHit(sheet.list, sheet.Move(moves++), [&](const PNGCfg& cfg) {
             ++hits;
             last = cfg.strName.GetString();
         });
         benchmark::DoNotOptimize(hits);
         benchmark::DoNotOptimize(last);
     }
-    state.SetItemsProcessed(state.iterations() * (count));
+    state.SetItemsProcessed(state.iterations() * count);
     state.SetLabel("records tested per move: " + std::to_string(count));
 }
 BENCHMARK(BM_PointerMove)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -58,15 +69,11 @@ BENCHMARK(BM_PointerMove)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 void BM_PointerMoveInPlace(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    CList<PNGCfg, PNGCfg> list;
-    FillSheet(list, count);
-    const float scale = ComputeScale(64 * 34, float((count + 63) / 64 * 26));
+    const Sheet sheet(count);
+    const CList<PNGCfg, PNGCfg>& list = sheet.list;
     int moves = 0;
     for (auto _ : state) {
-        const int clientX = kImageLeft + (moves * 37) % 800;
-        const int clientY = kImageTop + (moves * 53) % 600;
-        ++moves;
-        const SheetPoint pt = ClientToSheet(clientX, clientY, scale);
+        const SheetPoint pt = sheet.Move(moves++);
         int hits = 0;
         const wchar_t* last = nullptr;
         for (int i = 0; i < list.GetCount() - 1; ++i) {
@@ -79,7 +86,7 @@ void BM_PointerMoveInPlace(benchmark::State& state)
         benchmark::DoNotOptimize(hits);
         benchmark::DoNotOptimize(last);
     }
-    state.SetItemsProcessed(state.iterations() * (count));
+    state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_PointerMoveInPlace)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
