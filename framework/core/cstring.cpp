@@ -20,32 +20,59 @@ int CheckedLength(size_t length)
 }
 }  // namespace
 
-CString::Data* CString::Allocate(int capacity)
+CString::Data* CString::Allocate(int capacity, bool bytes)
 {
     if (capacity < 0 || capacity > kMaxChars) throw std::bad_alloc();
-    void* raw = ::operator new(sizeof(Data) + (size_t(capacity) + 1) * sizeof(wchar_t));
+    const size_t charSize = bytes ? 1 : sizeof(wchar_t);
+    void* raw = ::operator new(sizeof(Data) + (size_t(capacity) + 1) * charSize);
     Data* data = static_cast<Data*>(raw);
     data->refs = 1;
     data->length = 0;
     data->capacity = capacity;
-    data->Chars()[0] = L'\0';
+    data->bytes = bytes;
+    if (bytes)
+        data->Bytes()[0] = 0;
+    else
+        data->Chars()[0] = L'\0';
     return data;
 }
 
 void CString::Free(Data* data) { ::operator delete(static_cast<void*>(data)); }
 
+void CString::CopyWide(wchar_t* to, Data* from, int count)
+{
+    if (count <= 0) return;
+    if (from->bytes) {
+        const unsigned char* bytes = from->Bytes();
+        for (int i = 0; i < count; ++i) to[i] = wchar_t(bytes[i]);
+    } else {
+        std::wmemcpy(to, from->Chars(), size_t(count));
+    }
+}
+
 void CString::MakeOwn(int capacity, int keep)
 {
-    if (m_pData && m_pData->refs == 1 && m_pData->capacity >= capacity) {
+    if (m_pData && m_pData->refs == 1 && !m_pData->bytes && m_pData->capacity >= capacity) {
         if (keep < m_pData->length) SetLength(keep);
         return;
     }
     Data* own = Allocate(capacity);
     const int length = Clamp(keep, 0, GetLength());
-    if (length > 0) std::wmemcpy(own->Chars(), m_pData->Chars(), size_t(length));
+    if (length > 0) CopyWide(own->Chars(), m_pData, length);
     Release(m_pData);
     m_pData = own;
     SetLength(length);
+}
+
+void CString::Widen() const
+{
+    const int length = m_pData->length;
+    Data* wide = Allocate(length);
+    CopyWide(wide->Chars(), m_pData, length);
+    wide->length = length;
+    wide->Chars()[length] = L'\0';
+    Release(m_pData);
+    m_pData = wide;
 }
 
 CString::CString(const wchar_t* text) : CString(text, text ? CheckedLength(std::wcslen(text)) : 0) {}
@@ -116,7 +143,7 @@ void CString::Append(const wchar_t* text, int count)
     const int length = GetLength();
     if (count > kMaxChars - length) throw std::bad_alloc();
     const int needed = length + count;
-    if (m_pData && m_pData->refs == 1 && m_pData->capacity >= needed) {
+    if (m_pData && m_pData->refs == 1 && !m_pData->bytes && m_pData->capacity >= needed) {
         // Own room: text may lie in this buffer, but never in the part written to.
         std::wmemmove(m_pData->Chars() + length, text, size_t(count));
         SetLength(needed);
@@ -127,7 +154,7 @@ void CString::Append(const wchar_t* text, int count)
     // only after the copy.
     const int grown = length > kMaxChars / 2 ? kMaxChars : length * 2;
     Data* own = Allocate(needed > grown ? needed : grown);
-    if (length > 0) std::wmemcpy(own->Chars(), m_pData->Chars(), size_t(length));
+    if (length > 0) CopyWide(own->Chars(), m_pData, length);
     std::wmemcpy(own->Chars() + length, text, size_t(count));
     Data* old = m_pData;
     m_pData = own;
@@ -141,9 +168,12 @@ void CString::AssignBytes(const unsigned char* bytes, int count)
         Empty();
         return;
     }
-    MakeOwn(count, 0);
-    wchar_t* chars = m_pData->Chars();
-    for (int i = 0; i < count; ++i) chars[i] = wchar_t(bytes[i]);
+    if (!m_pData || m_pData->refs != 1 || !m_pData->bytes || m_pData->capacity < count) {
+        Data* own = Allocate(count, true);
+        Release(m_pData);
+        m_pData = own;
+    }
+    std::memcpy(m_pData->Bytes(), bytes, size_t(count));
     SetLength(count);
 }
 
@@ -155,6 +185,11 @@ CString CString::Mid(int first, int count) const
     first = Clamp(first, 0, length);
     count = Clamp(count, 0, length - first);
     if (first == 0 && count == length) return *this;  // the whole text: shared
+    if (m_pData->bytes) {  // a piece of bytes stays bytes
+        CString piece;
+        piece.AssignBytes(m_pData->Bytes() + first, count);
+        return piece;
+    }
     return CString(GetString() + first, count);
 }
 
@@ -168,6 +203,7 @@ CString CString::Right(int count) const
 
 CString& CString::TrimLeft()
 {
+    if (m_pData && m_pData->bytes) Widen();
     const int length = GetLength();
     int i = 0;
     while (i < length && IsTrimSpace(m_pData->Chars()[i])) ++i;
@@ -233,6 +269,7 @@ void CString::ReleaseBuffer(int length)
 {
     const int current = GetLength();
     if (current == 0) return;
+    if (m_pData->bytes) Widen();
     if (length < 0) {
         const wchar_t* chars = m_pData->Chars();
         const void* end = std::wmemchr(chars, L'\0', size_t(current));

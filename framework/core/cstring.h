@@ -2,10 +2,16 @@
 // CString: a wide-character string with value semantics, reference-counted.
 //
 // The string is one pointer to a shared buffer: a header {reference count, length,
-// capacity} followed by the characters and a terminating zero; an empty string
+// capacity, form} followed by the characters and a terminating zero; an empty string
 // holds no buffer. Copying a string copies the pointer and counts one more owner;
 // every method that changes the text first takes a buffer of its own when the
 // buffer is shared (copy on write), so a copy never shares changes with its source.
+//
+// Text made from bytes (AssignBytes: a line of a file, one character per byte)
+// keeps those bytes, one byte a character, until its wide characters are needed:
+// GetString, view and every change turn it into wide characters first, once.
+// Length, emptiness and single characters are answered from the bytes. A file's
+// lines thus take a byte a character in memory, not the size of a wchar_t.
 //
 // The count is a plain int, not atomic: the program runs on one thread, and strings
 // are never handed between threads.
@@ -36,10 +42,18 @@ public:
     int GetLength() const { return m_pData ? m_pData->length : 0; }
     bool IsEmpty() const { return GetLength() == 0; }
     void Empty();
-    const wchar_t* GetString() const { return m_pData ? m_pData->Chars() : L""; }
+    const wchar_t* GetString() const
+    {
+        if (!m_pData) return L"";
+        if (m_pData->bytes) Widen();
+        return m_pData->Chars();
+    }
     operator const wchar_t*() const { return GetString(); }
-    wchar_t GetAt(int index) const { return GetString()[index]; }
-    wchar_t operator[](int index) const { return GetString()[index]; }
+    wchar_t GetAt(int index) const
+    {
+        return m_pData && m_pData->bytes ? wchar_t(m_pData->Bytes()[index]) : GetString()[index];
+    }
+    wchar_t operator[](int index) const { return GetAt(index); }
     std::wstring str() const { return std::wstring(view()); }
     std::wstring_view view() const { return std::wstring_view(GetString(), size_t(GetLength())); }
 
@@ -47,8 +61,8 @@ public:
     CString& operator+=(const wchar_t* text);
     CString& operator+=(wchar_t ch) { Append(&ch, 1); return *this; }
     void AppendChar(wchar_t ch) { Append(&ch, 1); }
-    // Replaces the text with one character per byte (codes 0..255), reusing the
-    // string's buffer when it is its own and large enough.
+    // Replaces the text with one character per byte (codes 0..255), held as those
+    // bytes; reuses the string's buffer when it is its own byte buffer and large enough.
     void AssignBytes(const unsigned char* bytes, int count);
 
     // Exact comparison, character by character, with case.
@@ -84,28 +98,39 @@ private:
         int refs;
         int length;
         int capacity;  // characters, without the terminator
+        bool bytes;    // the characters are held one byte each (codes 0..255)
         wchar_t* Chars() { return reinterpret_cast<wchar_t*>(this + 1); }
+        unsigned char* Bytes() { return reinterpret_cast<unsigned char*>(this + 1); }
     };
     static_assert(sizeof(Data) % alignof(wchar_t) == 0, "characters follow the header");
 
-    // A new, unshared buffer with room for `capacity` characters; length 0.
-    static Data* Allocate(int capacity);
+    // A new, unshared buffer with room for `capacity` characters, wide or as
+    // bytes; length 0.
+    static Data* Allocate(int capacity, bool bytes = false);
     static void Release(Data* data)
     {
         if (data && --data->refs == 0) Free(data);
     }
     static void Free(Data* data);
-    // Gives the string an unshared buffer with room for at least `capacity`
-    // characters, keeping its text (cut to `keep` characters).
+    // Gives the string an unshared buffer of wide characters with room for at least
+    // `capacity` characters, keeping its text (cut to `keep` characters).
     void MakeOwn(int capacity, int keep);
+    // Turns text held as bytes into wide characters (the string's other owners keep
+    // the bytes). Changes only the form, never the text: hence const.
+    void Widen() const;
+    // Writes the first `count` characters of `from`, in either form, as wide characters.
+    static void CopyWide(wchar_t* to, Data* from, int count);
     void Append(const wchar_t* text, int count);
     void SetLength(int length)
     {
         m_pData->length = length;
-        m_pData->Chars()[length] = L'\0';
+        if (m_pData->bytes)
+            m_pData->Bytes()[length] = 0;
+        else
+            m_pData->Chars()[length] = L'\0';
     }
 
-    Data* m_pData = nullptr;
+    mutable Data* m_pData = nullptr;
 };
 
 inline CString operator+(const CString& a, const CString& b) { CString r(a); r += b; return r; }

@@ -37,23 +37,35 @@ std::vector<Mutation> Mutations()
     };
 }
 
+// The test text, held as wide characters or as bytes (as a line read from a file).
+CString Source(bool asBytes)
+{
+    if (!asBytes) return CString(L"  ab,cd");
+    const unsigned char bytes[] = {' ', ' ', 'a', 'b', ',', 'c', 'd'};
+    CString s;
+    s.AssignBytes(bytes, int(sizeof bytes));
+    return s;
+}
+
 TEST(CStringSharing, ChangingACopyLeavesTheSourceAndChangingTheSourceLeavesTheCopy)
 {
-    for (const Mutation& m : Mutations()) {
-        const CString source(L"  ab,cd");
-        CString copy = source;
-        m.apply(copy);
-        EXPECT_EQ(copy.str(), m.result) << m.what;
-        EXPECT_EQ(source.str(), L"  ab,cd") << m.what;
+    for (bool asBytes : {false, true}) {
+        for (const Mutation& m : Mutations()) {
+            const CString source = Source(asBytes);
+            CString copy = source;
+            m.apply(copy);
+            EXPECT_EQ(copy.str(), m.result) << m.what << (asBytes ? ", bytes" : "");
+            EXPECT_EQ(source.str(), L"  ab,cd") << m.what;
 
-        CString original(L"  ab,cd");
-        const CString kept = original;
-        CString assigned;
-        assigned = original;
-        m.apply(original);
-        EXPECT_EQ(original.str(), m.result) << m.what;
-        EXPECT_EQ(kept.str(), L"  ab,cd") << m.what;
-        EXPECT_EQ(assigned.str(), L"  ab,cd") << m.what;
+            CString original = Source(asBytes);
+            const CString kept = original;
+            CString assigned;
+            assigned = original;
+            m.apply(original);
+            EXPECT_EQ(original.str(), m.result) << m.what << (asBytes ? ", bytes" : "");
+            EXPECT_EQ(kept.str(), L"  ab,cd") << m.what;
+            EXPECT_EQ(assigned.str(), L"  ab,cd") << m.what;
+        }
     }
 }
 
