@@ -1,5 +1,9 @@
 #include "plist/plistfile.h"
 
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,16 +20,21 @@ constexpr int kFirstRectLine = 10;
 constexpr int kFirstRotationLine = 14;
 constexpr int kBlockLines = 13;
 
-// The string rules of the record building, on views of the stored lines so that
-// no piece is copied before it becomes a field of the record.
-using Text = std::wstring_view;
+// The string rules of the record building work on views of the line's bytes (one
+// character per byte), so that no piece is copied before it becomes a field of the
+// record.
+using Text = std::string_view;
 
-// Removes leading tab, LF, VT, FF, CR, space and no-break space.
+unsigned char Byte(char ch) { return static_cast<unsigned char>(ch); }
+const unsigned char* Bytes(Text text) { return reinterpret_cast<const unsigned char*>(text.data()); }
+
+// Removes leading tab, LF, VT, FF, CR, space and no-break space (byte 160).
 Text TrimLeft(Text text)
 {
     size_t i = 0;
-    // Indentation is mostly spaces: those are passed without the full test.
-    while (i < text.size() && (text[i] == L' ' || CString::IsTrimSpace(text[i]))) ++i;
+    // Indentation is mostly spaces: eight at a time while there are eight.
+    while (text.size() - i >= 8 && std::memcmp(text.data() + i, "        ", 8) == 0) i += 8;
+    while (i < text.size() && CString::IsTrimSpace(Byte(text[i]))) ++i;
     return text.substr(i);
 }
 
@@ -47,35 +56,40 @@ Fields SplitFields(Text text)
     Fields out;
     size_t start = 0;
     int n = 0;
-    for (size_t i = 0; i < text.size() && n < 3; ++i) {
-        if (text[i] == L',') {
-            out.field[n++] = text.substr(start, i - start);
-            start = i + 1;
-        }
-    }
+    for (size_t comma; n < 3 && (comma = text.find(',', start)) != Text::npos; start = comma + 1)
+        out.field[n++] = text.substr(start, comma - start);
     // The last field found runs to the next comma or the end.
     const Text rest = text.substr(start);
-    out.field[n] = rest.substr(0, rest.find(L','));
+    out.field[n] = rest.substr(0, rest.find(','));
     return out;
 }
 
 Text WithoutLast(Text text) { return text.empty() ? text : text.substr(0, text.size() - 1); }
 Text WithoutFirst(Text text) { return text.empty() ? text : text.substr(1); }
-int IntegerOf(Text text) { return TextToInt(text.data(), text.size()); }
+int IntegerOf(Text text) { return TextToInt(Bytes(text), text.size()); }
+
+// Whether any byte of text is 128 or more.
+bool HasHighByte(Text text)
+{
+    size_t i = 0;
+    for (uint64_t word; text.size() - i >= 8; i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080u) return true;
+    }
+    for (; i < text.size(); ++i)
+        if (Byte(text[i]) >= 128) return true;
+    return false;
+}
 
 // The name as cut holds one character per byte. Valid UTF-8 with at least one
 // byte of 128 or more is decoded (TexturePacker writes UTF-8); anything else stays
 // one character per byte.
 CString DecodeName(Text cut)
 {
-    CString bytes(cut.data(), int(cut.size()));
-    for (wchar_t ch : cut) {
-        if (ch >= 128) {
-            DecodeUtf8Bytes(bytes, bytes);  // leaves bytes as they are when not UTF-8
-            break;
-        }
-    }
-    return bytes;
+    CString name;
+    if (HasHighByte(cut) && DecodeUtf8(Bytes(cut), cut.size(), name)) return name;
+    name.AssignBytes(Bytes(cut), int(cut.size()));
+    return name;
 }
 
 }  // namespace
@@ -111,7 +125,8 @@ BOOL CPlistFile::ReadLines(std::vector<PNGCfg>& records)
     // and rectangle, and keeps the previous rotation flag when the rotation line
     // holds neither word.
     PNGCfg t_pngcfg;
-    CString strline;
+    const unsigned char* bytes;
+    size_t count;
     for (;; ++line) {
         // Lines before the next pick position are only counted: the reader skips them.
         const long long next = namePos < rectPos ? (namePos < rotationPos ? namePos : rotationPos)
@@ -121,11 +136,11 @@ BOOL CPlistFile::ReadLines(std::vector<PNGCfg>& records)
             line += skipped;
             if (line < next) break;
         }
-        if (!m_file.ReadString(strline)) break;
+        if (!m_file.ReadLineBytes(bytes, count)) break;
         // The line is used while it is fresh in the cache, then kept. The three
         // positions never meet (7, 10 and 1 modulo 13): one of them matches, and
         // they come in the order name, rectangle, rotation.
-        const Text text = TrimLeft(strline.view());
+        const Text text = TrimLeft(Text(reinterpret_cast<const char*>(bytes), count));
         if (line == namePos) {  // <key>NAME</key>
             namePos += kBlockLines;
             t_pngcfg.strName = DecodeName(Cut(text, 5, 6));
@@ -139,14 +154,18 @@ BOOL CPlistFile::ReadLines(std::vector<PNGCfg>& records)
         } else {  // <true/> or <false/>
             rotationPos += kBlockLines;
             const Text str = Cut(text, 1, 2);
-            if (str == Text(L"true", 4))
+            if (str == "true")
                 t_pngcfg.bRotated = true;
-            else if (str == Text(L"false", 5))
+            else if (str == "false")
                 t_pngcfg.bRotated = false;
             // The record keeps a copy; the working record's name is not needed
             // again, since every record's group starts with its own name line.
             records.push_back(std::move(t_pngcfg));
         }
+        // Kept as read, one byte a character; no string holds more than INT_MAX.
+        if (count > size_t(INT_MAX)) throw std::bad_alloc();
+        CString strline;
+        strline.AssignBytes(bytes, int(count));
         m_lines.Add(std::move(strline));
     }
     const bool failed = m_file.HasReadError();

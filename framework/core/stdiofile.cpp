@@ -1,8 +1,10 @@
 #include "framework/core/stdiofile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -265,17 +267,28 @@ bool CStdioFile::NextRawLine(bool collect)
 
 BOOL CStdioFile::ReadString(CString& line)
 {
-    if (!NextRawLine(true)) {
+    const unsigned char* bytes;
+    size_t count;
+    if (!ReadLineBytes(bytes, count)) {
         line.Empty();
         return FALSE;
     }
+    if (count > size_t(INT_MAX)) throw std::bad_alloc();  // longer than any string can be
+    line.AssignBytes(bytes, int(count));
+    return TRUE;
+}
+
+BOOL CStdioFile::ReadLineBytes(const unsigned char*& bytes, size_t& count)
+{
+    if (!NextRawLine(true)) return FALSE;
     size_t length = m_nLine;
     if (m_bLineEndsAtLf && length > 0 && m_pLine[length - 1] == '\r') --length;  // CR LF counts as LF
     if (m_bLineHasZero) {
         const void* zero = std::memchr(m_pLine, 0, length);  // a zero byte ends the text
         if (zero) length = size_t(static_cast<const unsigned char*>(zero) - m_pLine);
     }
-    line.AssignBytes(m_pLine, int(length));
+    bytes = m_pLine;
+    count = length;
     return TRUE;
 }
 

@@ -48,6 +48,9 @@ public:
     // Next line into line (without its terminator). FALSE at the end of the file or
     // after a read error, and then line is empty.
     BOOL ReadString(CString& line);
+    // The same line as its bytes, one per character, without making a string of
+    // them: bytes stays valid until the next read or Close. FALSE at the end.
+    BOOL ReadLineBytes(const unsigned char*& bytes, size_t& count);
     // Moves past the next line as ReadString would, without delivering it.
     BOOL SkipString();
     // Moves past up to count lines; returns how many there were.

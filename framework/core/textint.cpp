@@ -7,11 +7,14 @@
 
 int TextToInt(const wchar_t* text) { return text ? TextToInt(text, std::wcslen(text)) : 0; }
 
-int TextToInt(const wchar_t* text, size_t length)
+namespace {
+
+template <typename Char>
+int ToInt(const Char* text, size_t length)
 {
     if (!text) return 0;
-    const wchar_t* end = text + length;
-    while (text < end && CString::IsTrimSpace(*text)) ++text;
+    const Char* end = text + length;
+    while (text < end && CString::IsTrimSpace(wchar_t(*text))) ++text;
     bool negative = false;
     if (text < end && (*text == L'+' || *text == L'-')) {
         negative = *text == L'-';
@@ -26,3 +29,8 @@ int TextToInt(const wchar_t* text, size_t length)
     if (value > limit) value = limit;
     return static_cast<int>(negative ? -value : value);
 }
+
+}  // namespace
+
+int TextToInt(const wchar_t* text, size_t length) { return ToInt(text, length); }
+int TextToInt(const unsigned char* text, size_t length) { return ToInt(text, length); }

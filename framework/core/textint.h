@@ -12,3 +12,5 @@
 int TextToInt(const wchar_t* text);
 // The same for the first `length` characters of text (which need no terminator).
 int TextToInt(const wchar_t* text, size_t length);
+// The same for text held one byte per character (codes 0..255).
+int TextToInt(const unsigned char* text, size_t length);

@@ -16,3 +16,5 @@ std::string EncodeUtf8(const CString& text);
 // no overlong forms, no surrogates, nothing past U+10FFFF, no truncated sequence.
 // Returns false, leaving out unchanged, when bytes is not such text.
 bool DecodeUtf8Bytes(const CString& bytes, CString& out);
+// The same for `count` bytes.
+bool DecodeUtf8(const unsigned char* bytes, size_t count, CString& out);

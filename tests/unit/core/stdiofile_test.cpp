@@ -32,6 +32,19 @@ std::vector<std::wstring> ReadLines(const std::filesystem::path& file, size_t bu
     return lines;
 }
 
+// The lines as ReadLineBytes gives them, each byte made the character of its code.
+std::vector<std::wstring> ReadLinesAsBytes(const std::filesystem::path& file, size_t bufferSize)
+{
+    CStdioFile f(bufferSize);
+    EXPECT_TRUE(f.Open(ToCString(file)));
+    std::vector<std::wstring> lines;
+    const unsigned char* bytes = nullptr;
+    size_t count = 0;
+    while (f.ReadLineBytes(bytes, count)) lines.emplace_back(bytes, bytes + count);
+    EXPECT_FALSE(f.ReadLineBytes(bytes, count));
+    return lines;
+}
+
 struct LineCase {
     const char* what;
     std::string bytes;
@@ -72,6 +85,7 @@ TEST(CStdioFile, LineRules)
             bool readError = true;
             EXPECT_EQ(ReadLines(file, bufferSize, &readError), c.lines) << c.what << ", buffer " << bufferSize;
             EXPECT_FALSE(readError) << c.what;
+            EXPECT_EQ(ReadLinesAsBytes(file, bufferSize), c.lines) << c.what << ", bytes, buffer " << bufferSize;
         }
         // Skipping every other line moves past exactly the lines ReadString would give.
         for (size_t bufferSize : {size_t(1), size_t(4), size_t(64 * 1024)}) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 struct Case {
@@ -38,7 +42,23 @@ TEST(TextToInt, FollowsTheIntegerRules)
         {L"\uff11", 0},        // full-width digits are not digits
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TextToInt(c.text), c.value) << "text: " << testing::PrintToString(std::wstring(c.text));
+        const std::wstring text(c.text);
+        EXPECT_EQ(TextToInt(c.text), c.value) << "text: " << testing::PrintToString(text);
+        // Text held one byte per character follows the same rules.
+        if (std::all_of(text.begin(), text.end(), [](wchar_t ch) { return ch < 256; })) {
+            const std::vector<unsigned char> bytes(text.begin(), text.end());
+            EXPECT_EQ(TextToInt(bytes.data(), bytes.size()), c.value) << "bytes: " << testing::PrintToString(text);
+        }
+    }
+}
+
+TEST(TextToInt, ReadsOnlyTheGivenLength)
+{
+    const unsigned char bytes[] = {'1', '2', '3', '4', '5'};
+    for (size_t length = 0; length <= 5; ++length) {
+        const int expected = length == 0 ? 0 : std::stoi(std::string("12345", length));
+        EXPECT_EQ(TextToInt(bytes, length), expected) << length;
+        EXPECT_EQ(TextToInt(L"12345", length), expected) << length;
     }
 }
 

@@ -55,6 +55,12 @@ TEST(Utf8, DecodesValidTextStrictly)
         CString out(L"unchanged");
         EXPECT_EQ(DecodeUtf8Bytes(Bytes(c.bytes), out), c.valid) << testing::PrintToString(std::string(c.bytes));
         EXPECT_EQ(out.str(), c.valid ? c.text : std::wstring(L"unchanged"));
+        // The same bytes given as bytes.
+        const std::string bytes(c.bytes);
+        CString fromBytes(L"unchanged");
+        EXPECT_EQ(DecodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), fromBytes), c.valid)
+            << testing::PrintToString(bytes);
+        EXPECT_EQ(fromBytes.str(), c.valid ? c.text : std::wstring(L"unchanged"));
     }
 }
 
