@@ -6,6 +6,8 @@
 #include <new>
 #include <vector>
 
+#include "framework/core/smallblocks.h"
+
 namespace {
 int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
@@ -20,11 +22,15 @@ int CheckedLength(size_t length)
 }
 }  // namespace
 
+size_t CString::BufferBytes(int capacity, bool bytes)
+{
+    return sizeof(Data) + (size_t(capacity) + 1) * (bytes ? 1 : sizeof(wchar_t));
+}
+
 CString::Data* CString::Allocate(int capacity, bool bytes)
 {
     if (capacity < 0 || capacity > kMaxChars) throw std::bad_alloc();
-    const size_t charSize = bytes ? 1 : sizeof(wchar_t);
-    void* raw = ::operator new(sizeof(Data) + (size_t(capacity) + 1) * charSize);
+    void* raw = smallblocks::Allocate(BufferBytes(capacity, bytes));
     Data* data = static_cast<Data*>(raw);
     data->refs = 1;
     data->length = 0;
@@ -37,7 +43,7 @@ CString::Data* CString::Allocate(int capacity, bool bytes)
     return data;
 }
 
-void CString::Free(Data* data) { ::operator delete(static_cast<void*>(data)); }
+void CString::Free(Data* data) { smallblocks::Free(data, BufferBytes(data->capacity, data->bytes)); }
 
 void CString::CopyWide(wchar_t* to, Data* from, int count)
 {

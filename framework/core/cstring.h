@@ -13,8 +13,9 @@
 // Length, emptiness and single characters are answered from the bytes. A file's
 // lines thus take a byte a character in memory, not the size of a wchar_t.
 //
-// The count is a plain int, not atomic: the program runs on one thread, and strings
-// are never handed between threads.
+// The count is a plain int, not atomic, and buffers come from the unlocked
+// SmallBlocks allocator: the program runs on one thread, and strings are never
+// handed between threads.
 //
 // Lengths and indices are int; an out-of-range Mid/Left/Right clamps instead of failing.
 
@@ -112,6 +113,8 @@ private:
         if (data && --data->refs == 0) Free(data);
     }
     static void Free(Data* data);
+    // Size in bytes of a buffer with room for `capacity` characters of either form.
+    static size_t BufferBytes(int capacity, bool bytes);
     // Gives the string an unshared buffer of wide characters with room for at least
     // `capacity` characters, keeping its text (cut to `keep` characters).
     void MakeOwn(int capacity, int keep);
