@@ -278,8 +278,30 @@ BOOL CStdioFile::ReadString(CString& line)
     return TRUE;
 }
 
+size_t CStdioFile::PlainLimit()
+{
+    if (m_zeroAt < m_pos) {
+        const void* zero = std::memchr(m_buffer.data() + m_pos, 0, m_len - m_pos);
+        m_zeroAt = zero ? size_t(static_cast<const unsigned char*>(zero) - m_buffer.data()) : m_len;
+    }
+    return m_ctrlZ < m_zeroAt ? m_ctrlZ : m_zeroAt;
+}
+
 BOOL CStdioFile::ReadLineBytes(const unsigned char*& bytes, size_t& count)
 {
+    // Most lines lie wholly in the block, before any zero byte or Ctrl-Z: such a
+    // line is its bytes up to its line feed, less a CR before it.
+    if (!m_bEnd && m_pos < m_len) {
+        const size_t lf = FindLineFeed(m_pos);
+        if (lf < PlainLimit()) {
+            bytes = m_buffer.data() + m_pos;
+            count = lf - m_pos;
+            if (count > 0 && bytes[count - 1] == '\r') --count;
+            m_pos = lf + 1;
+            return TRUE;
+        }
+    }
+    // Any other line: gathered over blocks, cut at a zero byte, or the last one.
     if (!NextRawLine(true)) return FALSE;
     size_t length = m_nLine;
     if (m_bLineEndsAtLf && length > 0 && m_pLine[length - 1] == '\r') --length;  // CR LF counts as LF
@@ -304,23 +326,22 @@ int CStdioFile::SkipStrings(int count)
         }
         // Lines that lie wholly in this block, before any zero byte or Ctrl-Z, end
         // at their line feed: nothing else about them matters.
-        if (m_zeroAt < m_pos) {
-            const void* zero = std::memchr(m_buffer.data() + m_pos, 0, m_len - m_pos);
-            m_zeroAt = zero ? size_t(static_cast<const unsigned char*>(zero) - m_buffer.data()) : m_len;
-        }
-        const size_t limit = m_ctrlZ < m_zeroAt ? m_ctrlZ : m_zeroAt;
+        const size_t limit = PlainLimit();
         // Take the line feeds from the block's masks one by one, up to the limit.
-        size_t chunk = m_pos / kChunk;
-        uint64_t mask = m_lfMasks[chunk] & (~uint64_t(0) << (m_pos % kChunk));
+        const uint64_t* masks = m_lfMasks.data();
+        size_t pos = m_pos;
+        size_t chunk = pos / kChunk;
+        uint64_t mask = masks[chunk] & (~uint64_t(0) << (pos % kChunk));
         while (skipped < count) {
-            while (mask == 0 && (chunk + 1) * kChunk < limit) mask = m_lfMasks[++chunk];
+            while (mask == 0 && (chunk + 1) * kChunk < limit) mask = masks[++chunk];
             if (mask == 0) break;
             const size_t lf = chunk * kChunk + size_t(LowestBit(mask));
             if (lf >= limit) break;
             mask &= mask - 1;
-            m_pos = lf + 1;
+            pos = lf + 1;
             ++skipped;
         }
+        m_pos = pos;
         // Any other line: one at a time.
         if (skipped < count) {
             if (!NextRawLine(false)) break;

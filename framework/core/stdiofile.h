@@ -71,6 +71,9 @@ private:
     bool NextRawLine(bool collect);
     // Offset of the first line feed at or after `from` in the block, or m_len.
     size_t FindLineFeed(size_t from);
+    // Offset of the first zero byte or Ctrl-Z at or after the read position in the
+    // block, or m_len: lines before it end at their line feed, nothing else.
+    size_t PlainLimit();
 
     size_t m_bufferSize = 64 * 1024;
     int m_fd = -1;
