@@ -1,9 +1,10 @@
 #include "framework/core/smallblocks.h"
 
+#include <cstdint>
 #include <new>
 
-// Under AddressSanitizer a freed block is poisoned while it waits on its list, so
-// that reading a string after its buffer was freed is still caught.
+// Under AddressSanitizer freed blocks and the unused parts of slabs are poisoned,
+// so that reading a string after its buffer was freed is still caught.
 #if defined(__SANITIZE_ADDRESS__)
 #define LUMBRACK_ASAN 1
 #elif defined(__has_feature)
@@ -24,51 +25,51 @@ namespace smallblocks {
 namespace {
 
 constexpr size_t kGrain = 16;
-constexpr size_t kClasses = kLargestSmallBlock / kGrain;
 constexpr size_t kSlabBytes = 64 * 1024;
 
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-// Slabs are chained through their first bytes, so that every slab stays reachable
-// (leak checkers see the memory as held, not lost).
+// A slab starts with this header; it is aligned to its own size, so the slab of a
+// block is the block's address rounded down.
 struct alignas(kGrain) Slab {
-    Slab* previous;
+    size_t live;    // blocks handed out and not yet freed
+    Slab* next;     // the next empty slab, while this one waits on the empty list
 };
 
 // Zero-initialized before any code runs: usable from static constructors too.
-FreeBlock* g_free[kClasses];
-Slab* g_slab;
-char* g_next;   // the unused rest of the newest slab
-size_t g_left;
+Slab* g_current;   // the slab blocks are cut from
+char* g_next;      // its unused rest
+char* g_end;
+Slab* g_empty;     // slabs with no block in use, other than the current one
+size_t g_slabs;
 
-void Prefetch(const void* p)
+char* Start(Slab* slab) { return reinterpret_cast<char*>(slab + 1); }
+char* End(Slab* slab) { return reinterpret_cast<char*>(slab) + kSlabBytes; }
+Slab* SlabOf(void* block)
 {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
+    return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(kSlabBytes - 1));
 }
 
-size_t ClassOf(size_t bytes) { return (bytes - 1) / kGrain; }  // bytes 1..256 -> 0..15
-
-void* Cut(size_t size)
+// Makes `slab` (empty) the one blocks are cut from, from its start.
+void MakeCurrent(Slab* slab)
 {
-    if (g_left < size) {
-        Slab* slab = static_cast<Slab*>(::operator new(kSlabBytes));
-        slab->previous = g_slab;
-        g_slab = slab;
-        g_next = reinterpret_cast<char*>(slab + 1);
-        g_left = kSlabBytes - sizeof(Slab);
-        POISON(g_next, g_left);
+    g_current = slab;
+    g_next = Start(slab);
+    g_end = End(slab);
+}
+
+// The current slab is used up: an empty one takes its place.
+void NextSlab()
+{
+    Slab* slab = g_empty;
+    if (slab) {
+        g_empty = slab->next;
+    } else {
+        slab = static_cast<Slab*>(::operator new(kSlabBytes, std::align_val_t(kSlabBytes)));
+        ++g_slabs;
+        POISON(Start(slab), kSlabBytes - sizeof(Slab));
     }
-    void* block = g_next;
-    g_next += size;
-    g_left -= size;
-    UNPOISON(block, size);
-    return block;
+    slab->live = 0;
+    slab->next = nullptr;
+    MakeCurrent(slab);
 }
 
 }  // namespace
@@ -76,14 +77,12 @@ void* Cut(size_t size)
 void* Allocate(size_t bytes)
 {
     if (bytes == 0 || bytes > kLargestSmallBlock) return ::operator new(bytes == 0 ? 1 : bytes);
-    const size_t c = ClassOf(bytes);
-    FreeBlock* block = g_free[c];
-    if (!block) return Cut((c + 1) * kGrain);
-    UNPOISON(block, (c + 1) * kGrain);
-    g_free[c] = block->next;
-    // The list runs through memory that is likely out of the cache by now: fetch
-    // the next block while the caller works, so the next request need not wait.
-    Prefetch(g_free[c]);
+    const size_t size = (bytes + kGrain - 1) & ~(kGrain - 1);
+    if (size_t(g_end - g_next) < size) NextSlab();
+    char* block = g_next;
+    g_next += size;
+    ++g_current->live;
+    UNPOISON(block, size);
     return block;
 }
 
@@ -94,11 +93,17 @@ void Free(void* block, size_t bytes)
         ::operator delete(block);
         return;
     }
-    const size_t c = ClassOf(bytes);
-    FreeBlock* freed = static_cast<FreeBlock*>(block);
-    freed->next = g_free[c];
-    g_free[c] = freed;
-    POISON(block, (c + 1) * kGrain);
+    POISON(block, (bytes + kGrain - 1) & ~(kGrain - 1));
+    Slab* slab = SlabOf(block);
+    if (--slab->live != 0) return;
+    if (slab == g_current) {
+        MakeCurrent(slab);  // all its blocks are back: cut again from the start
+    } else {
+        slab->next = g_empty;
+        g_empty = slab;
+    }
 }
+
+size_t SlabCount() { return g_slabs; }
 
 }  // namespace smallblocks
