@@ -53,14 +53,17 @@ struct Fields {
 
 Fields SplitFields(Text text)
 {
+    // The texts are a few characters long: a plain loop beats a search call per field.
     Fields out;
     size_t start = 0;
     int n = 0;
-    for (size_t comma; n < 3 && (comma = text.find(',', start)) != Text::npos; start = comma + 1)
-        out.field[n++] = text.substr(start, comma - start);
-    // The last field found runs to the next comma or the end.
-    const Text rest = text.substr(start);
-    out.field[n] = rest.substr(0, rest.find(','));
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != ',') continue;
+        out.field[n++] = text.substr(start, i - start);
+        start = i + 1;
+        if (n == 4) return out;
+    }
+    out.field[n] = text.substr(start);
     return out;
 }
 
