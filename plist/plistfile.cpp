@@ -131,15 +131,12 @@ BOOL CPlistFile::ReadLines(std::vector<PNGCfg>& records)
     const unsigned char* bytes;
     size_t count;
     for (;; ++line) {
-        // Lines before the next pick position are only counted: the reader skips them.
+        // Lines before the next pick position are only counted: the reader skips
+        // them on its way to the picked line (at most 12 of them).
         const long long next = namePos < rectPos ? (namePos < rotationPos ? namePos : rotationPos)
                                            : (rectPos < rotationPos ? rectPos : rotationPos);
-        if (next > line) {
-            const int skipped = m_file.SkipStrings(int(next - line));
-            line += skipped;
-            if (line < next) break;
-        }
-        if (!m_file.ReadLineBytes(bytes, count)) break;
+        if (!m_file.ReadLineBytes(bytes, count, int(next - line))) break;
+        line = next;
         // The line is used while it is fresh in the cache, then kept. The three
         // positions never meet (7, 10 and 1 modulo 13): one of them matches, and
         // they come in the order name, rectangle, rotation.

@@ -287,21 +287,39 @@ size_t CStdioFile::PlainLimit()
     return m_ctrlZ < m_zeroAt ? m_ctrlZ : m_zeroAt;
 }
 
-BOOL CStdioFile::ReadLineBytes(const unsigned char*& bytes, size_t& count)
+BOOL CStdioFile::ReadLineBytes(const unsigned char*& bytes, size_t& count, int skip)
 {
     // Most lines lie wholly in the block, before any zero byte or Ctrl-Z: such a
-    // line is its bytes up to its line feed, less a CR before it.
+    // line is its bytes up to its line feed, less a CR before it, and the lines to
+    // skip before it are line feeds to count. Both come from one walk over the
+    // block's masks; the position moves only when the line was found.
     if (!m_bEnd && m_pos < m_len) {
-        const size_t lf = FindLineFeed(m_pos);
-        if (lf < PlainLimit()) {
-            bytes = m_buffer.data() + m_pos;
-            count = lf - m_pos;
+        const size_t limit = PlainLimit();
+        const uint64_t* masks = m_lfMasks.data();
+        size_t start = m_pos;
+        size_t chunk = start / kChunk;
+        uint64_t mask = masks[chunk] & (~uint64_t(0) << (start % kChunk));
+        for (int left = skip;;) {
+            while (mask == 0 && (chunk + 1) * kChunk < limit) mask = masks[++chunk];
+            if (mask == 0) break;
+            const size_t lf = chunk * kChunk + size_t(LowestBit(mask));
+            if (lf >= limit) break;
+            mask &= mask - 1;
+            if (left > 0) {
+                --left;
+                start = lf + 1;
+                continue;
+            }
+            bytes = m_buffer.data() + start;
+            count = lf - start;
             if (count > 0 && bytes[count - 1] == '\r') --count;
             m_pos = lf + 1;
             return TRUE;
         }
     }
-    // Any other line: gathered over blocks, cut at a zero byte, or the last one.
+    // Any other case: skip line by line, then a line gathered over blocks, cut at
+    // a zero byte, or the last one.
+    if (skip > 0 && SkipStrings(skip) < skip) return FALSE;
     if (!NextRawLine(true)) return FALSE;
     size_t length = m_nLine;
     if (m_bLineEndsAtLf && length > 0 && m_pLine[length - 1] == '\r') --length;  // CR LF counts as LF

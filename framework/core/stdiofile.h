@@ -49,8 +49,10 @@ public:
     // after a read error, and then line is empty.
     BOOL ReadString(CString& line);
     // The same line as its bytes, one per character, without making a string of
-    // them: bytes stays valid until the next read or Close. FALSE at the end.
-    BOOL ReadLineBytes(const unsigned char*& bytes, size_t& count);
+    // them: bytes stays valid until the next read or Close. With `skip`, the line
+    // after moving past that many lines first (as SkipStrings). FALSE when the file
+    // ends before the line.
+    BOOL ReadLineBytes(const unsigned char*& bytes, size_t& count, int skip = 0);
     // Moves past the next line as ReadString would, without delivering it.
     BOOL SkipString();
     // Moves past up to count lines; returns how many there were.

@@ -118,6 +118,18 @@ TEST(CStdioFile, LineRules)
                 if (more) {
                     EXPECT_EQ(line.str(), c.lines[n]) << c.what << ", skip " << n;
                 }
+                g.Close();
+
+                // The same in one call, twice: line n, then line 2n + 1.
+                ASSERT_TRUE(g.Open(ToCString(file)));
+                const unsigned char* bytes = nullptr;
+                size_t count = 0;
+                for (size_t at : {n, 2 * n + 1}) {
+                    const bool there = at < c.lines.size();
+                    EXPECT_EQ(g.ReadLineBytes(bytes, count, int(n)) != FALSE, there) << c.what << ", line " << at;
+                    if (!there) break;
+                    EXPECT_EQ(std::wstring(bytes, bytes + count), c.lines[at]) << c.what << ", line " << at;
+                }
             }
         }
     }
