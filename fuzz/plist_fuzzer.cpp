@@ -135,6 +135,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(line.IsEmpty(), "line after the end");
     file.Close();
 
+    // Skipping to a line and reading it in one call lands on the model's lines.
+    CStdioFile jumper(bufferSize);
+    Check(jumper.Open(widePath) != FALSE, "reopen");
+    const unsigned char* bytes = nullptr;
+    size_t length = 0, at = 0;
+    int skip = int(size % 4);
+    while (jumper.ReadLineBytes(bytes, length, skip)) {
+        at += size_t(skip);
+        Check(at < model.size(), "skipped past the model");
+        Check(std::wstring(bytes, bytes + length) == model[at], "line after skipping differs from the model");
+        ++at;
+        skip = int((at * 7 + size) % 5);
+    }
+    Check(at + size_t(skip) >= model.size(), "skipping ended before the model");
+    jumper.Close();
+
     CPlistFile plist;
     plist.SetPath(widePath);
     Check(plist.Parse(), "parse");
