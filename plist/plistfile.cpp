@@ -132,11 +132,12 @@ BOOL CPlistFile::ReadLines(std::vector<PNGCfg>& records)
     size_t count;
     for (;; ++line) {
         // Lines before the next pick position are only counted: the reader skips
-        // them on its way to the picked line (at most 12 of them).
+        // them on its way to the picked line (six at most).
         const long long next = namePos < rectPos ? (namePos < rotationPos ? namePos : rotationPos)
                                            : (rectPos < rotationPos ? rectPos : rotationPos);
         if (!m_file.ReadLineBytes(bytes, count, int(next - line))) break;
         line = next;
+        if (count > size_t(INT_MAX)) throw std::bad_alloc();  // longer than any string can be
         // The line is used while it is fresh in the cache, then kept. The three
         // positions never meet (7, 10 and 1 modulo 13): one of them matches, and
         // they come in the order name, rectangle, rotation.
@@ -162,8 +163,7 @@ BOOL CPlistFile::ReadLines(std::vector<PNGCfg>& records)
             // again, since every record's group starts with its own name line.
             records.push_back(std::move(t_pngcfg));
         }
-        // Kept as read, one byte a character; no string holds more than INT_MAX.
-        if (count > size_t(INT_MAX)) throw std::bad_alloc();
+        // Kept as read, one byte a character.
         CString strline;
         strline.AssignBytes(bytes, int(count));
         m_lines.Add(std::move(strline));
