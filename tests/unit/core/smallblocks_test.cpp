@@ -56,8 +56,10 @@ TEST(SmallBlocks, BlocksOfEverySizeAreAlignedAndHoldTheirOwnBytes)
 TEST(SmallBlocks, SlabsWhoseBlocksAreAllFreedServeTheNextBlocks)
 {
     // The same strings made and dropped again and again take no more slabs than
-    // the first time.
+    // the second time (the first may have begun in a slab that older blocks keep).
     std::vector<Block> blocks = AllocateAll(EverySize(4));
+    for (const Block& b : blocks) smallblocks::Free(b.p, b.bytes);
+    blocks = AllocateAll(EverySize(4));
     const size_t slabs = smallblocks::SlabCount();
     for (int cycle = 0; cycle < 5; ++cycle) {
         for (const Block& b : blocks) smallblocks::Free(b.p, b.bytes);
