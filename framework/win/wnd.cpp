@@ -2,12 +2,22 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
+
 #include "framework/win/app.h"
 #include "framework/win/dialog.h"
 
 namespace {
 
-const wchar_t kBindingProp[] = L"Lumbrack.CWnd";
+// The object bound to each window, by handle. It is looked up for every message
+// a bound window receives, so it is kept here rather than in a window property:
+// under Wine, reading a property is a round trip to the window server (tens of
+// microseconds, which filling a list of a thousand rows pays seven thousand times).
+std::unordered_map<HWND, CWnd*>& Bindings()
+{
+    static std::unordered_map<HWND, CWnd*> bindings;
+    return bindings;
+}
 
 // Wrapper objects handed out by FromHandle for windows no object is bound to.
 // One per window; dead windows' wrappers are dropped when a new one is made.
@@ -30,9 +40,9 @@ CWnd::CWnd() = default;
 
 CWnd::~CWnd()
 {
-    if (m_hWnd && !m_bTemporary && ::IsWindow(m_hWnd) && ::GetPropW(m_hWnd, kBindingProp) == this)
+    if (m_hWnd && !m_bTemporary && ::IsWindow(m_hWnd) && FromHandlePermanent(m_hWnd) == this)
         ::DestroyWindow(m_hWnd);   // WM_NCDESTROY unbinds
-    if (m_hWnd && !m_bTemporary && ::IsWindow(m_hWnd) && ::GetPropW(m_hWnd, kBindingProp) == this)
+    if (m_hWnd && !m_bTemporary && FromHandlePermanent(m_hWnd) == this)
         Detach();
 }
 
@@ -40,7 +50,9 @@ CWnd* CWnd::FromHandlePermanent(HWND hWnd)
 {
     if (!hWnd)
         return nullptr;
-    return static_cast<CWnd*>(::GetPropW(hWnd, kBindingProp));
+    const auto& bindings = Bindings();
+    const auto found = bindings.find(hWnd);
+    return found != bindings.end() ? found->second : nullptr;
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd)
@@ -64,9 +76,7 @@ CWnd* CWnd::FromHandle(HWND hWnd)
 
 bool CWnd::BindHandle(HWND hWnd)
 {
-    if (!hWnd || m_hWnd || FromHandlePermanent(hWnd))
-        return false;
-    if (!::SetPropW(hWnd, kBindingProp, this))
+    if (!hWnd || m_hWnd || !::IsWindow(hWnd) || !Bindings().emplace(hWnd, this).second)
         return false;
     m_hWnd = hWnd;
     m_bTemporary = false;
@@ -79,8 +89,9 @@ BOOL CWnd::Attach(HWND hWnd) { return BindHandle(hWnd) ? TRUE : FALSE; }
 HWND CWnd::Detach()
 {
     HWND hWnd = m_hWnd;
-    if (hWnd && ::GetPropW(hWnd, kBindingProp) == this)
-        ::RemovePropW(hWnd, kBindingProp);
+    const auto found = Bindings().find(hWnd);
+    if (found != Bindings().end() && found->second == this)
+        Bindings().erase(found);
     m_hWnd = nullptr;
     return hWnd;
 }

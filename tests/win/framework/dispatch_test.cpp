@@ -1,5 +1,6 @@
 // Message maps: dispatch, chaining to the base class's map, reflection.
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <vector>
 #include "framework/win/afxwin.h"
 #include "tests/win/framework/testres.h"
@@ -207,6 +208,24 @@ TEST_F(DispatchTest, NcDestroyUnbindsTheObject)
     EXPECT_EQ(nullptr, dlg.m_label.m_hWnd);
     EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(hWnd));
     EXPECT_FALSE(::IsWindow(label));
+}
+
+TEST(Binding, OneObjectPerLiveWindowAndTheObjectsEndDropsIt)
+{
+    CWnd none;
+    EXPECT_FALSE(none.Attach(reinterpret_cast<HWND>(uintptr_t(0x7ff0))));  // no such window
+    HWND hWnd = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, hWnd);
+    {
+        CWnd attached;
+        ASSERT_TRUE(attached.Attach(hWnd));
+        EXPECT_EQ(&attached, CWnd::FromHandlePermanent(hWnd));
+        CWnd second;
+        EXPECT_FALSE(second.Attach(hWnd));
+        // Attached without subclassing, the object does not see its window go.
+        ::DestroyWindow(hWnd);
+    }
+    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(hWnd));
 }
 
 }  // namespace
