@@ -1,9 +1,11 @@
 #pragma once
 // CWnd: a window handle bound to an object whose message map handles its messages.
 //
-// Binding: the object pointer is stored as a window property at the first message
-// that carries it (WM_INITDIALOG for dialogs) or when a control is attached or
-// subclassed. WM_NCDESTROY unbinds it again (m_hWnd becomes null).
+// Binding: the window is entered in the program's own handle-to-object map at the
+// first message that carries the object (WM_INITDIALOG for dialogs) or when a
+// control is attached or subclassed; one object per window. WM_NCDESTROY unbinds it
+// again (m_hWnd becomes null), and so does the object's end. The map belongs to the
+// user-interface thread, like the windows' messages.
 
 #include <windows.h>
 #include "framework/core/cstring.h"
