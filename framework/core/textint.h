@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstddef>
 
+#include "framework/core/cstring.h"
+
 int TextToInt(const wchar_t* text);
 // The same for the first `length` characters of text (which need no terminator).
 int TextToInt(const wchar_t* text, size_t length);
@@ -24,8 +26,7 @@ inline int ToInt(const Char* text, size_t length)
 {
     if (!text) return 0;
     const Char* end = text + length;
-    const auto isSpace = [](Char ch) { return (ch >= 9 && ch <= 13) || ch == 32 || ch == 160; };
-    while (text < end && isSpace(*text)) ++text;
+    while (text < end && CString::IsTrimSpace(wchar_t(*text))) ++text;
     bool negative = false;
     if (text < end && (*text == '+' || *text == '-')) {
         negative = *text == '-';
