@@ -32,18 +32,27 @@ std::string MakeDescriptor()
     for (int i = 0; i < kFrames; ++i) {
         const std::string x = std::to_string((i * 37) % 2000), y = std::to_string((i * 53) % 2000);
         const std::string w = std::to_string(10 + i % 90), h = std::to_string(12 + i % 70);
-        text += "            <key>sprites/frame_" + std::to_string(i) + ".png</key>\n"
+        text += "            <key>sprites/frame_" + std::to_string(i) +
+                ".png</key>\n"
                 "            <dict>\n"
                 "                <key>frame</key>\n"
-                "                <string>{{" + x + "," + y + "},{" + w + "," + h + "}}</string>\n"
+                "                <string>{{" +
+                x + "," + y + "},{" + w + "," + h +
+                "}}</string>\n"
                 "                <key>offset</key>\n"
                 "                <string>{0,0}</string>\n"
                 "                <key>rotated</key>\n"
-                "                " + std::string(i % 3 == 0 ? "<true/>" : "<false/>") + "\n"
+                "                " +
+                std::string(i % 3 == 0 ? "<true/>" : "<false/>") +
+                "\n"
                 "                <key>sourceColorRect</key>\n"
-                "                <string>{{0,0},{" + w + "," + h + "}}</string>\n"
+                "                <string>{{0,0},{" +
+                w + "," + h +
+                "}}</string>\n"
                 "                <key>sourceSize</key>\n"
-                "                <string>{" + w + "," + h + "}</string>\n"
+                "                <string>{" +
+                w + "," + h +
+                "}</string>\n"
                 "            </dict>\n";
     }
     text +=
@@ -163,8 +172,8 @@ int main(int argc, char** argv)
     const double lines = reporter.rates["BM_ReadString"];
     if (reader > 0 && plain > 0) {
         std::printf("descriptor: %d frames, %zu bytes\n", kFrames, TheDescriptor().bytes);
-        std::printf("reader (Parse) %.1f MB/s, plain read %.1f MB/s, ratio %.3f (goal >= 0.5)\n", reader / 1e6,
-                    plain / 1e6, reader / plain);
+        std::printf("reader (Parse) %.1f MB/s, plain read %.1f MB/s, ratio %.3f (goal >= 0.5)\n",
+                    reader / 1e6, plain / 1e6, reader / plain);
         if (lines > 0)
             std::printf("line reader (every line as CString) %.1f MB/s, ratio to plain %.3f\n", lines / 1e6,
                         lines / plain);

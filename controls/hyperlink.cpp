@@ -22,11 +22,16 @@ BEGIN_MESSAGE_MAP(CHyperLink, CStatic)
 END_MESSAGE_MAP()
 
 CHyperLink::CHyperLink()
-    : m_crNormal(RGB(0, 0, 238)), m_crVisited(RGB(85, 26, 139)), m_crHover(RGB(255, 0, 0)),
-      m_bHover(FALSE), m_bVisited(FALSE), m_nUnderlineMode(kUnderlineHover), m_bFitToText(TRUE),
-      m_hLinkCursor(nullptr), m_nTimerId(100)
-{
-}
+    : m_crNormal(RGB(0, 0, 238)),
+      m_crVisited(RGB(85, 26, 139)),
+      m_crHover(RGB(255, 0, 0)),
+      m_bHover(FALSE),
+      m_bVisited(FALSE),
+      m_nUnderlineMode(kUnderlineHover),
+      m_bFitToText(TRUE),
+      m_hLinkCursor(nullptr),
+      m_nTimerId(100)
+{}
 
 CHyperLink::~CHyperLink()
 {
@@ -40,8 +45,7 @@ void CHyperLink::PreSubclassWindow()
     // Pointer messages and click notifications need SS_NOTIFY.
     ::SetWindowLongW(m_hWnd, GWL_STYLE, LONG(GetStyle() | SS_NOTIFY));
 
-    if (m_strTarget.IsEmpty())
-        GetWindowText(m_strTarget);
+    if (m_strTarget.IsEmpty()) GetWindowText(m_strTarget);
     CString strWndText;
     GetWindowText(strWndText);
     if (strWndText.IsEmpty()) {
@@ -50,10 +54,8 @@ void CHyperLink::PreSubclassWindow()
     }
 
     HFONT font = GetFont();
-    if (!font)
-        font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-    if (!font)
-        font = static_cast<HFONT>(::GetStockObject(ANSI_VAR_FONT));
+    if (!font) font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    if (!font) font = static_cast<HFONT>(::GetStockObject(ANSI_VAR_FONT));
     LOGFONTW lf = {};
     ::GetObjectW(font, sizeof(lf), &lf);
     m_fontPlain.CreateFontIndirect(&lf);
@@ -88,28 +90,24 @@ void CHyperLink::SetTextColours(COLORREF crNormal, COLORREF crVisited, COLORREF 
     m_crNormal = crNormal;
     m_crVisited = crVisited;
     m_crHover = crHover == kUseHighlight ? ::GetSysColor(COLOR_HIGHLIGHT) : crHover;
-    if (IsWindow())
-        Invalidate();
+    if (IsWindow()) Invalidate();
 }
 
 void CHyperLink::SetVisited(BOOL bVisited)
 {
     m_bVisited = bVisited;
-    if (IsWindow())
-        Invalidate();
+    if (IsWindow()) Invalidate();
 }
 
 void CHyperLink::SetLinkCursor(HCURSOR hCursor)
 {
     m_hLinkCursor = hCursor;
-    if (!m_hLinkCursor)
-        LoadLinkCursor();
+    if (!m_hLinkCursor) LoadLinkCursor();
 }
 
 void CHyperLink::SetUnderlineMode(int nMode)
 {
-    if (nMode == m_nUnderlineMode)
-        return;
+    if (nMode == m_nUnderlineMode) return;
     if (IsWindow()) {
         SetFont(nMode == kUnderlineAlways ? &m_fontUnderlined : &m_fontPlain);
         Invalidate();
@@ -120,8 +118,7 @@ void CHyperLink::SetUnderlineMode(int nMode)
 void CHyperLink::SetFitToText(BOOL bFit)
 {
     m_bFitToText = bFit;
-    if (IsWindow())
-        FitToText();
+    if (IsWindow()) FitToText();
 }
 
 // ---- framework overrides ----
@@ -142,8 +139,7 @@ BOOL CHyperLink::PreTranslateMessage(MSG* pMsg)
 
 void CHyperLink::FitToText()
 {
-    if (!IsWindow() || !m_bFitToText)
-        return;
+    if (!IsWindow() || !m_bFitToText) return;
 
     CRect WndRect, ClientRect;
     GetWindowRect(WndRect);
@@ -184,22 +180,17 @@ void CHyperLink::FitToText()
 
 void CHyperLink::LoadLinkCursor()
 {
-    if (m_hLinkCursor)
-        return;
+    if (m_hLinkCursor) return;
     wchar_t strWndDir[MAX_PATH];
     UINT length = ::GetWindowsDirectoryW(strWndDir, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return;
-    if (!AppendBounded(strWndDir, MAX_PATH, kCursorModule))
-        return;
+    if (length == 0 || length >= MAX_PATH) return;
+    if (!AppendBounded(strWndDir, MAX_PATH, kCursorModule)) return;
     // Only its resources are wanted: never map the file as code.
-    HMODULE module = ::LoadLibraryExW(strWndDir, nullptr,
-                                      LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    if (!module)
-        return;
+    HMODULE module =
+        ::LoadLibraryExW(strWndDir, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) return;
     HCURSOR cursor = ::LoadCursorW(module, MAKEINTRESOURCEW(kLinkCursorId));
-    if (cursor)
-        m_hLinkCursor = reinterpret_cast<HCURSOR>(::CopyIcon(reinterpret_cast<HICON>(cursor)));
+    if (cursor) m_hLinkCursor = reinterpret_cast<HCURSOR>(::CopyIcon(reinterpret_cast<HICON>(cursor)));
     ::FreeLibrary(module);
 }
 
@@ -208,22 +199,19 @@ LONG CHyperLink::ReadRegDefault(HKEY hRoot, LPCWSTR subKey, LPWSTR output, int c
     // `output` may be the buffer that holds `subKey`: written only after the open.
     HKEY hkey = nullptr;
     LONG result = ::RegOpenKeyExW(hRoot, subKey, 0, KEY_QUERY_VALUE, &hkey);
-    if (capacity <= 0)
-        return result;
+    if (capacity <= 0) return result;
     output[0] = L'\0';
-    if (result != ERROR_SUCCESS)
-        return result;
+    if (result != ERROR_SUCCESS) return result;
 
     wchar_t data[kLinkValueChars] = {};
     LONG datasize = sizeof(data);
     LONG query = ::RegQueryValueW(hkey, nullptr, data, &datasize);
     if (query == ERROR_SUCCESS) {
         size_t chars = size_t(datasize > 0 ? datasize : 0) / sizeof(wchar_t);
-        if (chars > size_t(kLinkValueChars))
-            chars = kLinkValueChars;
+        if (chars > size_t(kLinkValueChars)) chars = kLinkValueChars;
         size_t length = wcsnlen(data, chars);
         if (length >= size_t(kLinkValueChars) || !CopyBounded(output, capacity, CString(data, int(length))))
-            result = ERROR_MORE_DATA;   // a value that does not fit is a failed lookup
+            result = ERROR_MORE_DATA;  // a value that does not fit is a failed lookup
     } else if (query == ERROR_MORE_DATA) {
         result = ERROR_MORE_DATA;
     }
@@ -233,22 +221,17 @@ LONG CHyperLink::ReadRegDefault(HKEY hRoot, LPCWSTR subKey, LPWSTR output, int c
 
 int CHyperLink::OpenTarget(const CString& strTarget, int nShowCmd)
 {
-    int result = int(reinterpret_cast<INT_PTR>(
-        ::ShellExecuteW(nullptr, L"open", strTarget, nullptr, nullptr, nShowCmd)));
-    if (result > 32)
-        return result;
+    int result = int(
+        reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", strTarget, nullptr, nullptr, nShowCmd)));
+    if (result > 32) return result;
 
     // The registry's handler of web pages.
     wchar_t key[kLinkCommandChars];
-    if (ReadRegDefault(HKEY_CLASSES_ROOT, L".htm", key) != ERROR_SUCCESS)
-        return result;
-    if (!AppendBounded(key, kLinkCommandChars, kLinkCommandSubPath))
-        return result;
-    if (ReadRegDefault(HKEY_CLASSES_ROOT, key, key) != ERROR_SUCCESS)
-        return result;
+    if (ReadRegDefault(HKEY_CLASSES_ROOT, L".htm", key) != ERROR_SUCCESS) return result;
+    if (!AppendBounded(key, kLinkCommandChars, kLinkCommandSubPath)) return result;
+    if (ReadRegDefault(HKEY_CLASSES_ROOT, key, key) != ERROR_SUCCESS) return result;
     wchar_t commandLine[kLinkCommandChars];
-    if (!BuildLinkCommandLine(key, strTarget, commandLine, kLinkCommandChars))
-        return result;
+    if (!BuildLinkCommandLine(key, strTarget, commandLine, kLinkCommandChars)) return result;
 
     char ansi[2 * kLinkCommandChars];
     if (::WideCharToMultiByte(CP_THREAD_ACP, 0, commandLine, -1, ansi, sizeof(ansi), nullptr, nullptr) == 0)
@@ -293,8 +276,7 @@ void CHyperLink::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (!m_bHover) {
         m_bHover = TRUE;
-        if (m_nUnderlineMode == kUnderlineHover)
-            SetFont(&m_fontUnderlined);
+        if (m_nUnderlineMode == kUnderlineHover) SetFont(&m_fontUnderlined);
         Invalidate();
         SetTimer(m_nTimerId, kHoverPeriodMs, nullptr);
     }
@@ -311,8 +293,7 @@ void CHyperLink::OnTimer(UINT_PTR nIDEvent)
     if (!rect.PtInRect(point)) {
         m_bHover = FALSE;
         KillTimer(m_nTimerId);
-        if (m_nUnderlineMode != kUnderlineAlways)
-            SetFont(&m_fontPlain);
+        if (m_nUnderlineMode != kUnderlineAlways) SetFont(&m_fontPlain);
         InvalidateRect(rect);
     }
     CStatic::OnTimer(nIDEvent);
@@ -320,7 +301,7 @@ void CHyperLink::OnTimer(UINT_PTR nIDEvent)
 
 void CHyperLink::OnLinkClicked()
 {
-    m_bHover = FALSE;   // the timer keeps running
+    m_bHover = FALSE;  // the timer keeps running
     int result = OpenTarget(m_strTarget, SW_SHOW);
     m_bVisited = result > 32;
     if (m_bVisited) {

@@ -5,8 +5,8 @@
 #include "framework/core/cstring.h"
 
 // Buffer sizes in characters, terminator included.
-constexpr int kLinkValueChars = 260;     // a registry value; the Windows directory
-constexpr int kLinkCommandChars = 520;   // key names and the command line
+constexpr int kLinkValueChars = 260;    // a registry value; the Windows directory
+constexpr int kLinkCommandChars = 520;  // key names and the command line
 
 // Copies `text` into `buffer` (room for `capacity` characters with the terminator).
 // When it does not fit, the buffer is left empty and false is returned.
@@ -24,5 +24,5 @@ extern const wchar_t kLinkCommandSubPath[];
 // where its first "\"%1\"" begins, or else its first "%1"; without either it is used
 // whole. Then " " and the target (unquoted) follow. Written into `buffer`; false
 // (buffer empty) when it does not fit in `capacity` characters with the terminator.
-bool BuildLinkCommandLine(const wchar_t* commandTemplate, const wchar_t* target,
-                          wchar_t* buffer, int capacity);
+bool BuildLinkCommandLine(const wchar_t* commandTemplate, const wchar_t* target, wchar_t* buffer,
+                          int capacity);

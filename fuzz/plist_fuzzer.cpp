@@ -32,11 +32,22 @@ std::vector<std::wstring> ModelLines(const uint8_t* d, size_t n)
         bool cut = false;
         while (i < n) {
             const uint8_t c = d[i];
-            if (c == 10) { ++i; break; }
-            if (c == 13 && i + 1 < n && d[i + 1] == 10) { i += 2; break; }
-            if (c == 26) { stop = true; break; }
-            if (c == 0) cut = true;
-            else if (!cut) line += wchar_t(c);
+            if (c == 10) {
+                ++i;
+                break;
+            }
+            if (c == 13 && i + 1 < n && d[i + 1] == 10) {
+                i += 2;
+                break;
+            }
+            if (c == 26) {
+                stop = true;
+                break;
+            }
+            if (c == 0)
+                cut = true;
+            else if (!cut)
+                line += wchar_t(c);
             ++i;
         }
         lines.push_back(line);
@@ -75,8 +86,10 @@ std::vector<PNGCfg> ModelRecords(const CStringArray& lines)
             t.h = TextToInt(field);
         } else {
             str = CutRef(lines[i - 1], 1, 2);
-            if (str == L"true") t.bRotated = true;
-            else if (str == L"false") t.bRotated = false;
+            if (str == L"true")
+                t.bRotated = true;
+            else if (str == L"false")
+                t.bRotated = false;
             records.push_back(t);
         }
     }
@@ -158,7 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::wstring> picked;
     for (size_t k = 0; k < model.size(); ++k) {
         const size_t lineNo = k + 1;
-        if (lineNo >= 7 && (lineNo % 13 == 7 || lineNo % 13 == 10 || lineNo % 13 == 1)) picked.push_back(model[k]);
+        if (lineNo >= 7 && (lineNo % 13 == 7 || lineNo % 13 == 10 || lineNo % 13 == 1))
+            picked.push_back(model[k]);
     }
     Check(size_t(plist.m_lines.GetSize()) == picked.size(), "picked line count");
     for (size_t k = 0; k < picked.size(); ++k) Check(plist.m_lines[int(k)].str() == picked[k], "picked line");

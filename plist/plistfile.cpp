@@ -25,8 +25,14 @@ constexpr int kBlockLines = 13;
 // record.
 using Text = std::string_view;
 
-unsigned char Byte(char ch) { return static_cast<unsigned char>(ch); }
-const unsigned char* Bytes(Text text) { return reinterpret_cast<const unsigned char*>(text.data()); }
+unsigned char Byte(char ch)
+{
+    return static_cast<unsigned char>(ch);
+}
+const unsigned char* Bytes(Text text)
+{
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
 
 // Removes leading tab, LF, VT, FF, CR, space and no-break space (byte 160).
 Text TrimLeft(Text text)
@@ -67,9 +73,18 @@ Fields SplitFields(Text text)
     return out;
 }
 
-Text WithoutLast(Text text) { return text.empty() ? text : text.substr(0, text.size() - 1); }
-Text WithoutFirst(Text text) { return text.empty() ? text : text.substr(1); }
-int IntegerOf(Text text) { return TextToInt(Bytes(text), text.size()); }
+Text WithoutLast(Text text)
+{
+    return text.empty() ? text : text.substr(0, text.size() - 1);
+}
+Text WithoutFirst(Text text)
+{
+    return text.empty() ? text : text.substr(1);
+}
+int IntegerOf(Text text)
+{
+    return TextToInt(Bytes(text), text.size());
+}
 
 // Whether any byte of text is 128 or more.
 bool HasHighByte(Text text)
@@ -105,7 +120,10 @@ CPlistFile::~CPlistFile()
     m_file.Close();
 }
 
-void CPlistFile::SetPath(CString path) { m_strPath = path; }
+void CPlistFile::SetPath(CString path)
+{
+    m_strPath = path;
+}
 
 void CPlistFile::Reset()
 {
@@ -115,7 +133,10 @@ void CPlistFile::Reset()
 
 BOOL CPlistFile::ReadLines(std::vector<PNGCfg>& records)
 {
-    m_bOpened = m_file.Open(m_strPath, CStdioFile::modeRead | CStdioFile::shareExclusive | CStdioFile::typeText) ? TRUE : FALSE;
+    m_bOpened =
+        m_file.Open(m_strPath, CStdioFile::modeRead | CStdioFile::shareExclusive | CStdioFile::typeText)
+            ? TRUE
+            : FALSE;
     if (!m_bOpened) return FALSE;
 
     m_lines.RemoveAll();
@@ -134,7 +155,7 @@ BOOL CPlistFile::ReadLines(std::vector<PNGCfg>& records)
         // Lines before the next pick position are only counted: the reader skips
         // them on its way to the picked line (six at most).
         const long long next = namePos < rectPos ? (namePos < rotationPos ? namePos : rotationPos)
-                                           : (rectPos < rotationPos ? rectPos : rotationPos);
+                                                 : (rectPos < rotationPos ? rectPos : rotationPos);
         if (!m_file.ReadLineBytes(bytes, count, int(next - line))) break;
         line = next;
         if (count > size_t(INT_MAX)) throw std::bad_alloc();  // longer than any string can be

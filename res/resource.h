@@ -2,23 +2,23 @@
 // and the code.
 #pragma once
 
-#define IDD_ABOUTBOX        100
-#define IDS_ABOUTBOX        101
-#define IDD_MAIN            102
-#define IDR_MAINFRAME       128
+#define IDD_ABOUTBOX  100
+#define IDS_ABOUTBOX  101
+#define IDD_MAIN      102
+#define IDR_MAINFRAME 128
 
-#define IDM_ABOUTBOX        0x0010
+#define IDM_ABOUTBOX 0x0010
 
-#define IDC_IMPORT          1000
-#define IDC_SPRITE_LIST     1001
-#define IDC_SHOW            1005
-#define IDC_INFO            1006
-#define IDC_CLEAR           1007
-#define IDC_FILE_NAME       1008
-#define IDC_LINK            1010
+#define IDC_IMPORT      1000
+#define IDC_SPRITE_LIST 1001
+#define IDC_SHOW        1005
+#define IDC_INFO        1006
+#define IDC_CLEAR       1007
+#define IDC_FILE_NAME   1008
+#define IDC_LINK        1010
 
 #ifndef IDC_STATIC
-#define IDC_STATIC          (-1)
+#define IDC_STATIC (-1)
 #endif
 
 // The web address of the link label: the label's text in the main window template is

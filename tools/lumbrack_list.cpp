@@ -24,7 +24,10 @@ const char kUsage[] =
     "  --all   also print the last record (the one after the sprites)\n"
     "  --help  print this text\n";
 
-void Write(FILE* stream, const std::string& text) { fwrite(text.data(), 1, text.size(), stream); }
+void Write(FILE* stream, const std::string& text)
+{
+    fwrite(text.data(), 1, text.size(), stream);
+}
 
 int Run(int argc, const CString* argv)
 {

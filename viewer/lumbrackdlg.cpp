@@ -35,7 +35,8 @@ using ScopedImage = std::unique_ptr<GpImage, ImageDeleter>;
 using ScopedGraphics = std::unique_ptr<GpGraphics, GraphicsDeleter>;
 
 // The image in `path`, or null when it cannot be loaded (an empty path included).
-ScopedImage LoadImage(const CString& path) {
+ScopedImage LoadImage(const CString& path)
+{
     GpImage* image = nullptr;
     if (Gdiplus::DllExports::GdipLoadImageFromFile(path, &image) != Gdiplus::Ok) image = nullptr;
     return ScopedImage(image);
@@ -43,7 +44,8 @@ ScopedImage LoadImage(const CString& path) {
 
 // A movable global block holding `size` bytes of `data`; null (and nothing left
 // allocated) when it cannot be allocated or locked.
-HGLOBAL MakeClipboardBlock(const void* data, size_t size) {
+HGLOBAL MakeClipboardBlock(const void* data, size_t size)
+{
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     if (!block) return nullptr;
     void* target = GlobalLock(block);
@@ -57,7 +59,8 @@ HGLOBAL MakeClipboardBlock(const void* data, size_t size) {
 }
 
 // Hands the block to the open clipboard; on refusal the block is still ours to free.
-bool PutClipboardBlock(UINT format, HGLOBAL block) {
+bool PutClipboardBlock(UINT format, HGLOBAL block)
+{
     if (!block) return false;
     if (SetClipboardData(format, block)) return true;
     GlobalFree(block);
@@ -66,12 +69,16 @@ bool PutClipboardBlock(UINT format, HGLOBAL block) {
 
 }  // namespace
 
-CLumbrackDlg::CLumbrackDlg(CWnd* pParent) : CDialog(IDD_MAIN, pParent) {
+CLumbrackDlg::CLumbrackDlg(CWnd* pParent) : CDialog(IDD_MAIN, pParent)
+{
     CWinApp* app = AfxGetApp();
     m_hAppIcon = app ? app->LoadIcon(IDR_MAINFRAME) : nullptr;
 }
 
-void CLumbrackDlg::SetStartupFile(const CString& fullPath) { m_strStartupFile = fullPath; }
+void CLumbrackDlg::SetStartupFile(const CString& fullPath)
+{
+    m_strStartupFile = fullPath;
+}
 
 BEGIN_MESSAGE_MAP(CLumbrackDlg, CDialog)
     ON_WM_SYSCOMMAND()
@@ -85,7 +92,8 @@ BEGIN_MESSAGE_MAP(CLumbrackDlg, CDialog)
     ON_NOTIFY(NM_DBLCLK, IDC_SPRITE_LIST, &CLumbrackDlg::OnDblclkSpriteList)
 END_MESSAGE_MAP()
 
-void CLumbrackDlg::DoDataExchange(CDataExchange* pDX) {
+void CLumbrackDlg::DoDataExchange(CDataExchange* pDX)
+{
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_INFO, m_stInfo);
     DDX_Control(pDX, IDC_SPRITE_LIST, m_listCtrl);
@@ -93,7 +101,8 @@ void CLumbrackDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_LINK, m_link);
 }
 
-BOOL CLumbrackDlg::OnInitDialog() {
+BOOL CLumbrackDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
 
     SetIcon(m_hAppIcon, TRUE);
@@ -104,7 +113,7 @@ BOOL CLumbrackDlg::OnInitDialog() {
         const wchar_t* title;
         int width;
     } columns[] = {
-        {L"No.", 32}, {L"名字", 120}, {L"宽度", 45}, {L"高度", 48},
+        {L"No.", 32},   {L"名字", 120}, {L"宽度", 45},     {L"高度", 48},
         {L"x坐标", 50}, {L"y坐标", 50}, {L"是否旋转", 80},
     };
     for (int i = 0; i < 7; ++i) m_listCtrl.InsertColumn(i, columns[i].title, LVCFMT_CENTER, columns[i].width);
@@ -129,7 +138,8 @@ BOOL CLumbrackDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CLumbrackDlg::ResetView() {
+void CLumbrackDlg::ResetView()
+{
     m_strImagePath.Empty();
     m_strPlistPath.Empty();
     m_fWidth = 0;
@@ -144,14 +154,16 @@ void CLumbrackDlg::ResetView() {
     Invalidate(TRUE);
 }
 
-void CLumbrackDlg::ClearMark() {
+void CLumbrackDlg::ClearMark()
+{
     m_nMarkX = 0;
     m_nMarkY = 0;
     m_nMarkW = 0;
     m_nMarkH = 0;
 }
 
-void CLumbrackDlg::ShowInfo(CString text) {
+void CLumbrackDlg::ShowInfo(CString text)
+{
     if (text.IsEmpty()) {
         CString strTemp = DimensionLine(m_fWidth, m_fHeight, m_fScale);
         m_stInfo.SetWindowText(strTemp);
@@ -160,7 +172,8 @@ void CLumbrackDlg::ShowInfo(CString text) {
     }
 }
 
-void CLumbrackDlg::OnSysCommand(UINT nID, LPARAM lParam) {
+void CLumbrackDlg::OnSysCommand(UINT nID, LPARAM lParam)
+{
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg dlgAbout;
         dlgAbout.DoModal();
@@ -169,18 +182,26 @@ void CLumbrackDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     }
 }
 
-HCURSOR CLumbrackDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hAppIcon); }
+HCURSOR CLumbrackDlg::OnQueryDragIcon()
+{
+    return static_cast<HCURSOR>(m_hAppIcon);
+}
 
-void CLumbrackDlg::OnBnClickedClear() { ResetView(); }
+void CLumbrackDlg::OnBnClickedClear()
+{
+    ResetView();
+}
 
-void CLumbrackDlg::OnBnClickedImport() {
+void CLumbrackDlg::OnBnClickedImport()
+{
     CFileDialog FileDlg(TRUE, L"png", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                         L"PNG文件(*.png)|*.PNG|All Files(*.*)|*.*||", nullptr, 0, TRUE);
     if (FileDlg.DoModal() != IDOK) return;
     ImportPng(FileDlg.GetFileName(), FileDlg.GetPathName());
 }
 
-void CLumbrackDlg::ImportPng(const CString& fileName, const CString& fullPath) {
+void CLumbrackDlg::ImportPng(const CString& fileName, const CString& fullPath)
+{
     m_strPngName = fileName;
     m_stFileName.SetWindowText(m_strPngName);
     CString strPath = fullPath;
@@ -188,7 +209,8 @@ void CLumbrackDlg::ImportPng(const CString& fileName, const CString& fullPath) {
     m_strPngPath = fullPath;
 }
 
-void CLumbrackDlg::OnBnClickedShow() {
+void CLumbrackDlg::OnBnClickedShow()
+{
     if (m_strPngName.IsEmpty() || m_strPlistPath.IsEmpty()) {
         ShowInfo(kNotLoaded);
         return;
@@ -231,7 +253,8 @@ void CLumbrackDlg::OnBnClickedShow() {
     m_listCtrl.Invalidate(TRUE);
 }
 
-void CLumbrackDlg::OnPaint() {
+void CLumbrackDlg::OnPaint()
+{
     if (IsIconic()) {
         CPaintDC dc(this);
         SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
@@ -267,7 +290,8 @@ void CLumbrackDlg::OnPaint() {
     dc.LineTo(m_nMarkX, m_nMarkY);
 }
 
-void CLumbrackDlg::OnMouseMove(UINT nFlags, CPoint point) {
+void CLumbrackDlg::OnMouseMove(UINT nFlags, CPoint point)
+{
     CWnd::OnMouseMove(nFlags, point);
     const CList<PNGCfg, PNGCfg>& records = m_plist.m_cfgList;
     if (records.GetCount() <= 1) return;
@@ -275,7 +299,8 @@ void CLumbrackDlg::OnMouseMove(UINT nFlags, CPoint point) {
     ForEachHit(records, ptInPNG, [this](const PNGCfg& t_pngcfg) { ShowInfo(t_pngcfg.strName); });
 }
 
-void CLumbrackDlg::OnLButtonDown(UINT nFlags, CPoint point) {
+void CLumbrackDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
     const CList<PNGCfg, PNGCfg>& records = m_plist.m_cfgList;
     if (records.GetCount() > 1) {
         SheetPoint ptInPNG = ClientToSheet(point.x, point.y, m_fScale);
@@ -284,7 +309,8 @@ void CLumbrackDlg::OnLButtonDown(UINT nFlags, CPoint point) {
     CWnd::OnLButtonDown(nFlags, point);
 }
 
-void CLumbrackDlg::CopyToClipboard(const CString& name) {
+void CLumbrackDlg::CopyToClipboard(const CString& name)
+{
     if (!OpenClipboard()) {
         ShowInfo(kClipboardUnavailable);
         return;
@@ -305,7 +331,8 @@ void CLumbrackDlg::CopyToClipboard(const CString& name) {
     if (!copied) ShowInfo(kClipboardUnavailable);
 }
 
-void CLumbrackDlg::OnDblclkSpriteList(NMHDR* /*pNMHDR*/, LRESULT* pResult) {
+void CLumbrackDlg::OnDblclkSpriteList(NMHDR* /*pNMHDR*/, LRESULT* pResult)
+{
     int nItem = m_listCtrl.GetNextItem(-1, LVNI_SELECTED);
     if (nItem != -1) {
         int vx = TextToInt(m_listCtrl.GetItemText(nItem, 4));

@@ -20,10 +20,10 @@ public:
     void SetStartupFile(const CString& fullPath);
 
     HICON m_hAppIcon;
-    CString m_strImagePath;   // the sheet that show and paint open: a full path
-    CString m_strPlistPath;   // the descriptor: the chosen path, 3 characters cut, "plist" appended
-    CString m_strPngName;     // the chosen file's name without its folder
-    CString m_strPngPath;     // the chosen file's full path, taken over by m_strImagePath at show
+    CString m_strImagePath;  // the sheet that show and paint open: a full path
+    CString m_strPlistPath;  // the descriptor: the chosen path, 3 characters cut, "plist" appended
+    CString m_strPngName;    // the chosen file's name without its folder
+    CString m_strPngPath;    // the chosen file's full path, taken over by m_strImagePath at show
     float m_fWidth = 0;
     float m_fHeight = 0;
     float m_fScale = 0;

@@ -6,8 +6,8 @@ const wchar_t kRotatedNo[] = L"否";
 CString DimensionLine(float width, float height, float scale)
 {
     CString line;
-    line.Format(L"宽=%f    高=%f    缩放比=%f", static_cast<double>(width),
-                static_cast<double>(height), static_cast<double>(scale));
+    line.Format(L"宽=%f    高=%f    缩放比=%f", static_cast<double>(width), static_cast<double>(height),
+                static_cast<double>(scale));
     return line;
 }
 

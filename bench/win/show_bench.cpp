@@ -31,20 +31,23 @@ using namespace Gdiplus::DllExports;
 namespace {
 
 const int kSide = 4096;
-const int kGrid = 32;   // 32 x 32 sprites of 128 x 128
+const int kGrid = 32;  // 32 x 32 sprites of 128 x 128
 const int kRuns = 5;
 
-double Now() {
+double Now()
+{
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-double Median(std::vector<double> v) {
+double Median(std::vector<double> v)
+{
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-bool WriteSheet(const std::wstring& png) {
+bool WriteSheet(const std::wstring& png)
+{
     // Sprite-like content: a colour per cell, a gradient and some noise, so that the
     // file is neither trivial to compress nor pure noise.
     std::vector<UINT32> pixels(size_t(kSide) * kSide);
@@ -63,13 +66,15 @@ bool WriteSheet(const std::wstring& png) {
     if (GdipCreateBitmapFromScan0(kSide, kSide, kSide * 4, PixelFormat32bppARGB,
                                   reinterpret_cast<BYTE*>(pixels.data()), &bitmap) != Gdiplus::Ok)
         return false;
-    static const CLSID kPngEncoder = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+    static const CLSID kPngEncoder = {
+        0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
     bool ok = GdipSaveImageToFile(bitmap, png.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
     GdipDisposeImage(bitmap);
     return ok;
 }
 
-bool WriteDescriptor(const std::wstring& plist) {
+bool WriteDescriptor(const std::wstring& plist)
+{
     std::ofstream out(plist.c_str(), std::ios::binary);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
@@ -79,9 +84,12 @@ bool WriteDescriptor(const std::wstring& plist) {
         int x = (i % kGrid) * 128, y = (i / kGrid) * 128;
         out << "            <key>sprite_" << i << ".png</key>\n            <dict>\n"
             << "                <key>frame</key>\n                <string>{{" << x << "," << y
-            << "},{127,127}}</string>\n                <key>offset</key>\n                <string>{0,0}</string>\n"
-            << "                <key>rotated</key>\n                " << (i % 3 ? "<false/>" : "<true/>") << "\n"
-            << "                <key>sourceColorRect</key>\n                <string>{{0,0},{127,127}}</string>\n"
+            << "},{127,127}}</string>\n                <key>offset</key>\n                "
+               "<string>{0,0}</string>\n"
+            << "                <key>rotated</key>\n                " << (i % 3 ? "<false/>" : "<true/>")
+            << "\n"
+            << "                <key>sourceColorRect</key>\n                "
+               "<string>{{0,0},{127,127}}</string>\n"
             << "                <key>sourceSize</key>\n                <string>{127,127}</string>\n"
             << "            </dict>\n";
     }
@@ -95,7 +103,8 @@ bool WriteDescriptor(const std::wstring& plist) {
     return bool(out);
 }
 
-double TimeDecode(const std::wstring& png) {
+double TimeDecode(const std::wstring& png)
+{
     double start = Now();
     Gdiplus::GpImage* image = nullptr;
     GdipLoadImageFromFile(png.c_str(), &image);
@@ -106,7 +115,8 @@ double TimeDecode(const std::wstring& png) {
     return Now() - start;
 }
 
-double TimeDraw(const std::wstring& png, HWND window) {
+double TimeDraw(const std::wstring& png, HWND window)
+{
     double start = Now();
     HDC dc = GetDC(window);
     Gdiplus::GpGraphics* graphics = nullptr;
@@ -122,7 +132,8 @@ double TimeDraw(const std::wstring& png, HWND window) {
     return Now() - start;
 }
 
-void Pump() {
+void Pump()
+{
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&msg);
@@ -132,7 +143,8 @@ void Pump() {
 
 }  // namespace
 
-int main() {
+int main()
+{
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     ULONG_PTR token = 0;
@@ -143,7 +155,8 @@ int main() {
         CWinApp app;
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        std::wstring dir = std::wstring(temp) + L"lumbrack-show-bench-" + std::to_wstring(GetCurrentProcessId());
+        std::wstring dir =
+            std::wstring(temp) + L"lumbrack-show-bench-" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(dir.c_str(), nullptr);
         std::wstring png = dir + L"\\sheet.png", plist = dir + L"\\sheet.plist";
         double made = Now();
@@ -153,18 +166,19 @@ int main() {
         } else {
             WIN32_FILE_ATTRIBUTE_DATA fa = {};
             GetFileAttributesExW(png.c_str(), GetFileExInfoStandard, &fa);
-            std::printf("sheet %dx%d, %d sprites, %.1f MB PNG (made in %.0f ms)\n", kSide, kSide, kGrid * kGrid,
-                        fa.nFileSizeLow / 1048576.0, Now() - made);
+            std::printf("sheet %dx%d, %d sprites, %.1f MB PNG (made in %.0f ms)\n", kSide, kSide,
+                        kGrid * kGrid, fa.nFileSizeLow / 1048576.0, Now() - made);
 
             CLumbrackDlg dlg;
             dlg.Create(IDD_MAIN);
             dlg.ImportPng(L"sheet.png", png.c_str());
             Pump();
             std::vector<double> show, decode, paint, draw;
-            TimeDecode(png);   // warm the file cache and the codec
+            TimeDecode(png);  // warm the file cache and the codec
             for (int i = 0; i < kRuns; ++i) {
                 double start = Now();
-                dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SHOW, BN_CLICKED), LPARAM(::GetDlgItem(dlg, IDC_SHOW)));
+                dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SHOW, BN_CLICKED),
+                                LPARAM(::GetDlgItem(dlg, IDC_SHOW)));
                 show.push_back(Now() - start);
                 start = Now();
                 dlg.UpdateWindow();

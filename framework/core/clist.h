@@ -42,7 +42,10 @@ public:
             throw;
         }
         node->pNext = nullptr;
-        if (m_pTail) m_pTail->pNext = node; else m_pHead = node;
+        if (m_pTail)
+            m_pTail->pNext = node;
+        else
+            m_pHead = node;
         m_pTail = node;
         ++m_nCount;
         return ToPos(node);
@@ -51,10 +54,26 @@ public:
     POSITION GetHeadPosition() const { return ToPos(m_pHead); }
     POSITION GetTailPosition() const { return ToPos(m_pTail); }
 
-    TYPE& GetHead() { ASSERT(m_pHead); return m_pHead->data; }
-    const TYPE& GetHead() const { ASSERT(m_pHead); return m_pHead->data; }
-    TYPE& GetTail() { ASSERT(m_pTail); return m_pTail->data; }
-    const TYPE& GetTail() const { ASSERT(m_pTail); return m_pTail->data; }
+    TYPE& GetHead()
+    {
+        ASSERT(m_pHead);
+        return m_pHead->data;
+    }
+    const TYPE& GetHead() const
+    {
+        ASSERT(m_pHead);
+        return m_pHead->data;
+    }
+    TYPE& GetTail()
+    {
+        ASSERT(m_pTail);
+        return m_pTail->data;
+    }
+    const TYPE& GetTail() const
+    {
+        ASSERT(m_pTail);
+        return m_pTail->data;
+    }
 
     // The element at pos; pos moves to the next element (nullptr after the last).
     TYPE& GetNext(POSITION& pos)
@@ -72,8 +91,16 @@ public:
         return node->data;
     }
 
-    TYPE& GetAt(POSITION pos) { ASSERT(pos); return ToNode(pos)->data; }
-    const TYPE& GetAt(POSITION pos) const { ASSERT(pos); return ToNode(pos)->data; }
+    TYPE& GetAt(POSITION pos)
+    {
+        ASSERT(pos);
+        return ToNode(pos)->data;
+    }
+    const TYPE& GetAt(POSITION pos) const
+    {
+        ASSERT(pos);
+        return ToNode(pos)->data;
+    }
 
     // Position of the 0-based element nIndex, or nullptr when nIndex < 0 or >= count.
     POSITION FindIndex(int nIndex) const
@@ -88,7 +115,10 @@ public:
             node = m_pCacheNode;
             at = m_nCacheIndex;
         }
-        while (at < nIndex) { node = node->pNext; ++at; }
+        while (at < nIndex) {
+            node = node->pNext;
+            ++at;
+        }
         m_pCacheNode = node;
         m_nCacheIndex = nIndex;
         return ToPos(node);
@@ -113,7 +143,9 @@ public:
 private:
     struct Node {
         Node* pNext;
-        union { TYPE data; };
+        union {
+            TYPE data;
+        };
         Node() {}
         ~Node() {}
     };

@@ -9,7 +9,10 @@
 #include "framework/core/smallblocks.h"
 
 namespace {
-int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+int Clamp(int value, int low, int high)
+{
+    return value < low ? low : (value > high ? high : value);
+}
 
 // Largest number of characters a buffer may hold: header, text and terminator
 // must fit in an int-sized count of bytes on every platform.
@@ -43,7 +46,10 @@ CString::Data* CString::Allocate(int capacity, bool bytes)
     return data;
 }
 
-void CString::Free(Data* data) { smallblocks::Free(data, BufferBytes(data->capacity, data->bytes)); }
+void CString::Free(Data* data)
+{
+    smallblocks::Free(data, BufferBytes(data->capacity, data->bytes));
+}
 
 void CString::CopyWide(wchar_t* to, Data* from, int count)
 {
@@ -183,7 +189,10 @@ void CString::AssignBytes(const unsigned char* bytes, int count)
     SetLength(count);
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const
+{
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const
 {
@@ -191,7 +200,7 @@ CString CString::Mid(int first, int count) const
     first = Clamp(first, 0, length);
     count = Clamp(count, 0, length - first);
     if (first == 0 && count == length) return *this;  // the whole text: shared
-    if (m_pData->bytes) {  // a piece of bytes stays bytes
+    if (m_pData->bytes) {                             // a piece of bytes stays bytes
         CString piece;
         piece.AssignBytes(m_pData->Bytes() + first, count);
         return piece;
@@ -199,7 +208,10 @@ CString CString::Mid(int first, int count) const
     return CString(GetString() + first, count);
 }
 
-CString CString::Left(int count) const { return Mid(0, count); }
+CString CString::Left(int count) const
+{
+    return Mid(0, count);
+}
 
 CString CString::Right(int count) const
 {

@@ -32,7 +32,10 @@ public:
     CString(const wchar_t* text, int length);
     CString(wchar_t ch, int repeat = 1);
     explicit CString(const std::wstring& text);
-    CString(const CString& other) : m_pData(other.m_pData) { if (m_pData) ++m_pData->refs; }
+    CString(const CString& other) : m_pData(other.m_pData)
+    {
+        if (m_pData) ++m_pData->refs;
+    }
     CString(CString&& other) noexcept : m_pData(other.m_pData) { other.m_pData = nullptr; }
     ~CString() { Release(m_pData); }
 
@@ -58,9 +61,17 @@ public:
     std::wstring str() const { return std::wstring(view()); }
     std::wstring_view view() const { return std::wstring_view(GetString(), size_t(GetLength())); }
 
-    CString& operator+=(const CString& other) { Append(other.GetString(), other.GetLength()); return *this; }
+    CString& operator+=(const CString& other)
+    {
+        Append(other.GetString(), other.GetLength());
+        return *this;
+    }
     CString& operator+=(const wchar_t* text);
-    CString& operator+=(wchar_t ch) { Append(&ch, 1); return *this; }
+    CString& operator+=(wchar_t ch)
+    {
+        Append(&ch, 1);
+        return *this;
+    }
     void AppendChar(wchar_t ch) { Append(&ch, 1); }
     // Replaces the text with one character per byte (codes 0..255), held as those
     // bytes; reuses the string's buffer when it is its own byte buffer and large enough.
@@ -136,14 +147,44 @@ private:
     mutable Data* m_pData = nullptr;
 };
 
-inline CString operator+(const CString& a, const CString& b) { CString r(a); r += b; return r; }
-inline CString operator+(const CString& a, const wchar_t* b) { CString r(a); r += b; return r; }
-inline CString operator+(const wchar_t* a, const CString& b) { CString r(a); r += b; return r; }
-inline bool operator==(const CString& a, const CString& b) { return a.view() == b.view(); }
-inline bool operator==(const CString& a, const wchar_t* b) { return a.Compare(b) == 0; }
-inline bool operator==(const wchar_t* a, const CString& b) { return b.Compare(a) == 0; }
-inline bool operator!=(const CString& a, const CString& b) { return !(a == b); }
-inline bool operator!=(const CString& a, const wchar_t* b) { return !(a == b); }
+inline CString operator+(const CString& a, const CString& b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
+inline CString operator+(const CString& a, const wchar_t* b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
+inline CString operator+(const wchar_t* a, const CString& b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
+inline bool operator==(const CString& a, const CString& b)
+{
+    return a.view() == b.view();
+}
+inline bool operator==(const CString& a, const wchar_t* b)
+{
+    return a.Compare(b) == 0;
+}
+inline bool operator==(const wchar_t* a, const CString& b)
+{
+    return b.Compare(a) == 0;
+}
+inline bool operator!=(const CString& a, const CString& b)
+{
+    return !(a == b);
+}
+inline bool operator!=(const CString& a, const wchar_t* b)
+{
+    return !(a == b);
+}
 
 // Field `index` (0-based) of `full`, split at `separator`: the text after the
 // index-th separator up to the next one or the end. Returns FALSE and leaves

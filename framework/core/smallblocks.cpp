@@ -14,10 +14,10 @@
 #endif
 #ifdef LUMBRACK_ASAN
 #include <sanitizer/asan_interface.h>
-#define POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define POISON(p, n)   ASAN_POISON_MEMORY_REGION((p), (n))
 #define UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
 #else
-#define POISON(p, n) ((void)(p), (void)(n))
+#define POISON(p, n)   ((void)(p), (void)(n))
 #define UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
@@ -30,19 +30,25 @@ constexpr size_t kSlabBytes = 64 * 1024;
 // A slab starts with this header; it is aligned to its own size, so the slab of a
 // block is the block's address rounded down.
 struct alignas(kGrain) Slab {
-    size_t live;    // blocks handed out and not yet freed
-    Slab* next;     // the next empty slab, while this one waits on the empty list
+    size_t live;  // blocks handed out and not yet freed
+    Slab* next;   // the next empty slab, while this one waits on the empty list
 };
 
 // Zero-initialized before any code runs: usable from static constructors too.
-Slab* g_current;   // the slab blocks are cut from
-char* g_next;      // its unused rest
+Slab* g_current;  // the slab blocks are cut from
+char* g_next;     // its unused rest
 char* g_end;
-Slab* g_empty;     // slabs with no block in use, other than the current one
+Slab* g_empty;  // slabs with no block in use, other than the current one
 size_t g_slabs;
 
-char* Start(Slab* slab) { return reinterpret_cast<char*>(slab + 1); }
-char* End(Slab* slab) { return reinterpret_cast<char*>(slab) + kSlabBytes; }
+char* Start(Slab* slab)
+{
+    return reinterpret_cast<char*>(slab + 1);
+}
+char* End(Slab* slab)
+{
+    return reinterpret_cast<char*>(slab) + kSlabBytes;
+}
 Slab* SlabOf(void* block)
 {
     return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(kSlabBytes - 1));
@@ -104,6 +110,9 @@ void Free(void* block, size_t bytes)
     }
 }
 
-size_t SlabCount() { return g_slabs; }
+size_t SlabCount()
+{
+    return g_slabs;
+}
 
 }  // namespace smallblocks

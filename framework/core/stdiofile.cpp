@@ -44,7 +44,8 @@ bool LineFeedMasks(const unsigned char* p, size_t chunks, uint64_t* masks)
         for (int k = 0; k < 4; ++k) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
             mask |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))) << (16 * k);
-            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, ctrlZ)));
+            special = _mm_or_si128(special,
+                                   _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, ctrlZ)));
         }
         masks[c] = mask;
     }
@@ -129,9 +130,15 @@ void CloseFd(int fd)
 
 }  // namespace
 
-void CStdioFile::SetReadFaultOffsetForTesting(long long offset) { g_faultOffset = offset; }
+void CStdioFile::SetReadFaultOffsetForTesting(long long offset)
+{
+    g_faultOffset = offset;
+}
 
-CStdioFile::~CStdioFile() { Close(); }
+CStdioFile::~CStdioFile()
+{
+    Close();
+}
 
 BOOL CStdioFile::Open(const wchar_t* path, unsigned flags)
 {
@@ -332,7 +339,10 @@ BOOL CStdioFile::ReadLineBytes(const unsigned char*& bytes, size_t& count, int s
     return TRUE;
 }
 
-BOOL CStdioFile::SkipString() { return NextRawLine(false) ? TRUE : FALSE; }
+BOOL CStdioFile::SkipString()
+{
+    return NextRawLine(false) ? TRUE : FALSE;
+}
 
 int CStdioFile::SkipStrings(int count)
 {

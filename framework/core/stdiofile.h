@@ -82,17 +82,17 @@ private:
     std::vector<unsigned char> m_buffer;
     size_t m_pos = 0;
     size_t m_len = 0;
-    long long m_fileOffset = 0;   // bytes read from the file so far
-    bool m_bEof = false;          // the file has no more bytes (or a read failed)
-    bool m_bEnd = false;          // no more lines (end, Ctrl-Z, zero line or error)
+    long long m_fileOffset = 0;  // bytes read from the file so far
+    bool m_bEof = false;         // the file has no more bytes (or a read failed)
+    bool m_bEnd = false;         // no more lines (end, Ctrl-Z, zero line or error)
     bool m_bReadError = false;
-    size_t m_ctrlZ = 0;            // offset of the block's first Ctrl-Z, or m_len
-    size_t m_zeroAt = 0;           // offset of a zero byte of the block (the first one at
-                                   // or after where it was last looked for), or m_len
-    std::vector<uint64_t> m_lfMasks;  // the block's line feeds: bit i of mask c is byte 64c+i
-    std::string m_raw;             // a line that runs over blocks, gathered
+    size_t m_ctrlZ = 0;                      // offset of the block's first Ctrl-Z, or m_len
+    size_t m_zeroAt = 0;                     // offset of a zero byte of the block (the first one at
+                                             // or after where it was last looked for), or m_len
+    std::vector<uint64_t> m_lfMasks;         // the block's line feeds: bit i of mask c is byte 64c+i
+    std::string m_raw;                       // a line that runs over blocks, gathered
     const unsigned char* m_pLine = nullptr;  // bytes of the line last found (in the
     size_t m_nLine = 0;                      // block or in m_raw), without the LF
-    bool m_bLineEndsAtLf = false;  // that line was ended by a line feed
-    bool m_bLineHasZero = false;   // and holds a zero byte
+    bool m_bLineEndsAtLf = false;            // that line was ended by a line feed
+    bool m_bLineHasZero = false;             // and holds a zero byte
 };

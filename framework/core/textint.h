@@ -44,4 +44,7 @@ inline int ToInt(const Char* text, size_t length)
 
 }  // namespace textint
 
-inline int TextToInt(const unsigned char* text, size_t length) { return textint::ToInt(text, length); }
+inline int TextToInt(const unsigned char* text, size_t length)
+{
+    return textint::ToInt(text, length);
+}

@@ -32,7 +32,10 @@ void AppendWide(CString& out, unsigned long cp)
     }
 }
 
-bool IsSurrogate(unsigned long cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+bool IsSurrogate(unsigned long cp)
+{
+    return cp >= 0xD800 && cp <= 0xDFFF;
+}
 
 // Strict UTF-8 decoding of `count` units of `s`, each a byte value (a unit above
 // 255 makes the text invalid).
@@ -46,11 +49,24 @@ bool Decode(const Unit* s, size_t count, CString& out)
         if (b0 > 0xFF) return false;
         size_t extra;
         unsigned long cp, min;
-        if (b0 < 0x80) { extra = 0; cp = b0; min = 0; }
-        else if ((b0 & 0xE0) == 0xC0) { extra = 1; cp = b0 & 0x1F; min = 0x80; }
-        else if ((b0 & 0xF0) == 0xE0) { extra = 2; cp = b0 & 0x0F; min = 0x800; }
-        else if ((b0 & 0xF8) == 0xF0) { extra = 3; cp = b0 & 0x07; min = 0x10000; }
-        else return false;
+        if (b0 < 0x80) {
+            extra = 0;
+            cp = b0;
+            min = 0;
+        } else if ((b0 & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = b0 & 0x1F;
+            min = 0x80;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = b0 & 0x0F;
+            min = 0x800;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = b0 & 0x07;
+            min = 0x10000;
+        } else
+            return false;
         if (count - i - 1 < extra) return false;
         for (size_t k = 1; k <= extra; ++k) {
             const unsigned long b = static_cast<unsigned long>(s[i + k]);
@@ -94,4 +110,7 @@ bool DecodeUtf8Bytes(const CString& bytes, CString& out)
     return Decode(s.data(), s.size(), out);
 }
 
-bool DecodeUtf8(const unsigned char* bytes, size_t count, CString& out) { return Decode(bytes, count, out); }
+bool DecodeUtf8(const unsigned char* bytes, size_t count, CString& out)
+{
+    return Decode(bytes, count, out);
+}

@@ -5,21 +5,21 @@
 
 class CWinApp : public CCmdTarget {
 public:
-    CWinApp();            // becomes the current application
+    CWinApp();  // becomes the current application
     ~CWinApp() override;
 
-    virtual BOOL InitInstance();   // TRUE
-    virtual int ExitInstance();    // 0: the process exit code
-    virtual int Run();             // message loop until WM_QUIT, then ExitInstance()
+    virtual BOOL InitInstance();  // TRUE
+    virtual int ExitInstance();   // 0: the process exit code
+    virtual int Run();            // message loop until WM_QUIT, then ExitInstance()
 
-    void SetRegistryKey(LPCWSTR key);   // stored only; nothing is written
+    void SetRegistryKey(LPCWSTR key);  // stored only; nothing is written
     CString GetRegistryKey() const { return m_strRegistryKey; }
     HICON LoadIcon(UINT nIDResource) const;
-    void OnHelp();   // the standard help handler: there is no help to show
+    void OnHelp();  // the standard help handler: there is no help to show
 
     CWnd* m_pMainWnd = nullptr;
     HINSTANCE m_hInstance = nullptr;
-    CString m_strAppName;   // the executable's file name without its extension
+    CString m_strAppName;  // the executable's file name without its extension
 
     DECLARE_MESSAGE_MAP()
 
@@ -35,5 +35,5 @@ public:
 
 CWinApp* AfxGetApp();
 HINSTANCE AfxGetInstanceHandle();
-CString AfxGetExeName();   // the executable's file name without folder and extension
-void AfxEnableControlContainer(void* pManager = nullptr);   // no ActiveX hosting: nothing
+CString AfxGetExeName();  // the executable's file name without folder and extension
+void AfxEnableControlContainer(void* pManager = nullptr);  // no ActiveX hosting: nothing

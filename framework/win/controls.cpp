@@ -65,13 +65,18 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const
         item.pszText = buffer.data();
         item.cchTextMax = size;
         int length = int(::SendMessageW(m_hWnd, LVM_GETITEMTEXTW, WPARAM(nItem), LPARAM(&item)));
-        if (length < size - 1 || size >= (1 << 20))
-            return CString(buffer.data(), length);
+        if (length < size - 1 || size >= (1 << 20)) return CString(buffer.data(), length);
     }
 }
 
-int CListCtrl::GetItemCount() const { return int(::SendMessageW(m_hWnd, LVM_GETITEMCOUNT, 0, 0)); }
-BOOL CListCtrl::DeleteAllItems() { return BOOL(::SendMessageW(m_hWnd, LVM_DELETEALLITEMS, 0, 0)); }
+int CListCtrl::GetItemCount() const
+{
+    return int(::SendMessageW(m_hWnd, LVM_GETITEMCOUNT, 0, 0));
+}
+BOOL CListCtrl::DeleteAllItems()
+{
+    return BOOL(::SendMessageW(m_hWnd, LVM_DELETEALLITEMS, 0, 0));
+}
 
 int CListCtrl::GetNextItem(int nItem, int nFlags) const
 {
@@ -88,12 +93,11 @@ BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
 
 BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle)
 {
-    HWND hWnd = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | dwStyle,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr,
-                                  ::GetModuleHandleW(nullptr), nullptr);
-    if (!hWnd)
-        return FALSE;
+    HWND hWnd =
+        ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr,
+                          ::GetModuleHandleW(nullptr), nullptr);
+    if (!hWnd) return FALSE;
     // Subclassed so that the window's end unbinds this object.
     return SubclassWindow(hWnd);
 }
@@ -112,8 +116,7 @@ static TTTOOLINFOW MakeToolInfo(CWnd* pWnd, UINT_PTR nIDTool, LPCWSTR text)
 BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCWSTR text, LPCRECT rectTool, UINT_PTR nIDTool)
 {
     TTTOOLINFOW info = MakeToolInfo(pWnd, nIDTool, text);
-    if (rectTool)
-        info.rect = *rectTool;
+    if (rectTool) info.rect = *rectTool;
     return BOOL(::SendMessageW(m_hWnd, TTM_ADDTOOLW, 0, LPARAM(&info)));
 }
 
@@ -133,10 +136,8 @@ CString CToolTipCtrl::GetText(CWnd* pWnd, UINT_PTR nIDTool) const
 
 void CToolTipCtrl::RelayEvent(MSG* pMsg)
 {
-    if (!m_hWnd || !pMsg)
-        return;
+    if (!m_hWnd || !pMsg) return;
     bool pointer = (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST) ||
                    (pMsg->message >= WM_NCMOUSEMOVE && pMsg->message <= WM_NCMBUTTONDBLCLK);
-    if (pointer)
-        ::SendMessageW(m_hWnd, TTM_RELAYEVENT, 0, LPARAM(pMsg));
+    if (pointer) ::SendMessageW(m_hWnd, TTM_RELAYEVENT, 0, LPARAM(pMsg));
 }

@@ -12,9 +12,10 @@ public:
 
 class CListCtrl : public CWnd {
 public:
-    DWORD SetExtendedStyle(DWORD exStyle);   // returns the previous extended style
+    DWORD SetExtendedStyle(DWORD exStyle);  // returns the previous extended style
     DWORD GetExtendedStyle() const;
-    int InsertColumn(int nCol, LPCWSTR heading, int nFormat = LVCFMT_LEFT, int nWidth = -1, int nSubItem = -1);
+    int InsertColumn(int nCol, LPCWSTR heading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
+                     int nSubItem = -1);
     int InsertItem(int nItem, LPCWSTR text);
     BOOL SetItemText(int nItem, int nSubItem, LPCWSTR text);
     CString GetItemText(int nItem, int nSubItem) const;
@@ -31,7 +32,7 @@ public:
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
     BOOL AddTool(CWnd* pWnd, LPCWSTR text, LPCRECT rectTool, UINT_PTR nIDTool);
     void UpdateTipText(LPCWSTR text, CWnd* pWnd, UINT_PTR nIDTool);
-    CString GetText(CWnd* pWnd, UINT_PTR nIDTool) const;   // TTM_GETTEXT
-    void RelayEvent(MSG* pMsg);   // pointer messages only
+    CString GetText(CWnd* pWnd, UINT_PTR nIDTool) const;  // TTM_GETTEXT
+    void RelayEvent(MSG* pMsg);                           // pointer messages only
     DECLARE_MESSAGE_MAP()
 };

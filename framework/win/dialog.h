@@ -8,7 +8,8 @@ public:
     BOOL m_bSaveAndValidate;
     CWnd* m_pDlgWnd;
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
-        : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+        : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
+    {}
 };
 
 // Attaches rControl to the dialog's control nIDC once: subclasses it (after the
@@ -26,10 +27,10 @@ public:
     // Modeless creation (tests): 0 means the constructor's template.
     BOOL Create(UINT nIDTemplate = 0, CWnd* pParentWnd = nullptr);
 
-    virtual BOOL OnInitDialog();   // UpdateData(FALSE); TRUE
-    virtual void OnOK();           // UpdateData(TRUE), then EndDialog(IDOK)
-    virtual void OnCancel();       // EndDialog(IDCANCEL)
-    void EndDialog(int nResult);   // modal: ends the loop; modeless: records and hides
+    virtual BOOL OnInitDialog();  // UpdateData(FALSE); TRUE
+    virtual void OnOK();          // UpdateData(TRUE), then EndDialog(IDOK)
+    virtual void OnCancel();      // EndDialog(IDCANCEL)
+    void EndDialog(int nResult);  // modal: ends the loop; modeless: records and hides
     int GetModalResult() const { return m_nModalResult; }
     BOOL MapDialogRect(LPRECT rect) const;
     void OnSysCommand(UINT nID, LPARAM lParam);

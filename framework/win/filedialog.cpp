@@ -13,18 +13,15 @@ std::vector<CString> SplitFilter(const CString& filter)
     CString field;
     for (int i = 0; i < filter.GetLength(); ++i) {
         if (filter[i] == L'|') {
-            if (field.IsEmpty() && i + 1 < filter.GetLength() && filter[i + 1] == L'|')
-                break;
+            if (field.IsEmpty() && i + 1 < filter.GetLength() && filter[i + 1] == L'|') break;
             fields.push_back(field);
             field.Empty();
         } else {
             field += filter[i];
         }
     }
-    if (!field.IsEmpty())
-        fields.push_back(field);
-    if (fields.size() % 2 != 0)
-        fields.pop_back();
+    if (!field.IsEmpty()) fields.push_back(field);
+    if (fields.size() % 2 != 0) fields.pop_back();
     return fields;
 }
 
@@ -32,15 +29,18 @@ std::vector<CString> SplitFilter(const CString& filter)
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCWSTR lpszDefExt, LPCWSTR lpszFileName, DWORD dwFlags,
                          LPCWSTR lpszFilter, CWnd* pParentWnd, DWORD, BOOL bVistaStyle)
-    : m_bOpen(bOpenFileDialog), m_strDefExt(lpszDefExt), m_strFileName(lpszFileName),
-      m_strFilter(lpszFilter), m_dwFlags(dwFlags), m_pParentWnd(pParentWnd), m_bVistaStyle(bVistaStyle)
-{
-}
+    : m_bOpen(bOpenFileDialog),
+      m_strDefExt(lpszDefExt),
+      m_strFileName(lpszFileName),
+      m_strFilter(lpszFilter),
+      m_dwFlags(dwFlags),
+      m_pParentWnd(pParentWnd),
+      m_bVistaStyle(bVistaStyle)
+{}
 
 HWND CFileDialog::Owner() const
 {
-    if (m_pParentWnd && m_pParentWnd->m_hWnd)
-        return m_pParentWnd->m_hWnd;
+    if (m_pParentWnd && m_pParentWnd->m_hWnd) return m_pParentWnd->m_hWnd;
     return ::GetActiveWindow();
 }
 
@@ -48,8 +48,7 @@ CString CFileDialog::GetFileName() const
 {
     int cut = -1;
     for (int i = 0; i < m_strPath.GetLength(); ++i)
-        if (m_strPath[i] == L'\\' || m_strPath[i] == L'/')
-            cut = i;
+        if (m_strPath[i] == L'\\' || m_strPath[i] == L'/') cut = i;
     return m_strPath.Mid(cut + 1);
 }
 
@@ -59,8 +58,7 @@ INT_PTR CFileDialog::DoModal()
     if (m_bOpen && m_bVistaStyle) {
         bool available = false;
         int result = ShowItemDialog(&available);
-        if (available)
-            return result;
+        if (available) return result;
     }
     return ShowClassicDialog();
 }
@@ -70,8 +68,8 @@ int CFileDialog::ShowItemDialog(bool* pAvailable)
     *pAvailable = false;
     HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     IFileOpenDialog* dialog = nullptr;
-    HRESULT hr = ::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog));
+    HRESULT hr = ::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                    reinterpret_cast<void**>(&dialog));
     int result = IDCANCEL;
     if (SUCCEEDED(hr) && dialog) {
         *pAvailable = true;
@@ -79,19 +77,14 @@ int CFileDialog::ShowItemDialog(bool* pAvailable)
         std::vector<COMDLG_FILTERSPEC> fileTypes;
         for (size_t i = 0; i + 1 < fields.size(); i += 2)
             fileTypes.push_back({fields[i].GetString(), fields[i + 1].GetString()});
-        if (!fileTypes.empty())
-            dialog->SetFileTypes(UINT(fileTypes.size()), fileTypes.data());
-        if (!m_strDefExt.IsEmpty())
-            dialog->SetDefaultExtension(m_strDefExt);
-        if (!m_strFileName.IsEmpty())
-            dialog->SetFileName(m_strFileName);
+        if (!fileTypes.empty()) dialog->SetFileTypes(UINT(fileTypes.size()), fileTypes.data());
+        if (!m_strDefExt.IsEmpty()) dialog->SetDefaultExtension(m_strDefExt);
+        if (!m_strFileName.IsEmpty()) dialog->SetFileName(m_strFileName);
         FILEOPENDIALOGOPTIONS options = 0;
         dialog->GetOptions(&options);
         options |= FOS_FORCEFILESYSTEM;
-        if (m_dwFlags & OFN_FILEMUSTEXIST)
-            options |= FOS_FILEMUSTEXIST;
-        if (m_dwFlags & OFN_PATHMUSTEXIST)
-            options |= FOS_PATHMUSTEXIST;
+        if (m_dwFlags & OFN_FILEMUSTEXIST) options |= FOS_FILEMUSTEXIST;
+        if (m_dwFlags & OFN_PATHMUSTEXIST) options |= FOS_PATHMUSTEXIST;
         dialog->SetOptions(options);
         if (SUCCEEDED(dialog->Show(Owner()))) {
             IShellItem* item = nullptr;
@@ -107,8 +100,7 @@ int CFileDialog::ShowItemDialog(bool* pAvailable)
         }
         dialog->Release();
     }
-    if (SUCCEEDED(init))
-        ::CoUninitialize();
+    if (SUCCEEDED(init)) ::CoUninitialize();
     return result;
 }
 
@@ -125,7 +117,8 @@ int CFileDialog::ShowClassicDialog()
 
     std::vector<wchar_t> file(4 * MAX_PATH, L'\0');
     if (!m_strFileName.IsEmpty() && m_strFileName.GetLength() < int(file.size()))
-        std::copy(m_strFileName.GetString(), m_strFileName.GetString() + m_strFileName.GetLength(), file.begin());
+        std::copy(m_strFileName.GetString(), m_strFileName.GetString() + m_strFileName.GetLength(),
+                  file.begin());
 
     OPENFILENAMEW ofn = {};
     ofn.lStructSize = sizeof(ofn);
@@ -137,8 +130,7 @@ int CFileDialog::ShowClassicDialog()
     ofn.lpstrDefExt = m_strDefExt.IsEmpty() ? nullptr : m_strDefExt.GetString();
     ofn.Flags = (m_dwFlags | OFN_EXPLORER) & ~DWORD(OFN_ENABLEHOOK | OFN_ENABLETEMPLATE);
     BOOL ok = m_bOpen ? ::GetOpenFileNameW(&ofn) : ::GetSaveFileNameW(&ofn);
-    if (!ok)
-        return IDCANCEL;
+    if (!ok) return IDCANCEL;
     m_strPath = file.data();
     return IDOK;
 }

@@ -15,9 +15,9 @@ public:
                 CWnd* pParentWnd = nullptr, DWORD dwSize = 0, BOOL bVistaStyle = TRUE);
     virtual ~CFileDialog() = default;
 
-    virtual INT_PTR DoModal();   // IDOK or IDCANCEL
+    virtual INT_PTR DoModal();  // IDOK or IDCANCEL
     CString GetPathName() const { return m_strPath; }
-    CString GetFileName() const;   // the chosen path without its folder
+    CString GetFileName() const;  // the chosen path without its folder
 
 private:
     BOOL m_bOpen;
@@ -28,6 +28,6 @@ private:
     CString m_strPath;
 
     HWND Owner() const;
-    int ShowItemDialog(bool* pAvailable);   // IDOK / IDCANCEL; *pAvailable FALSE when it can't be made
+    int ShowItemDialog(bool* pAvailable);  // IDOK / IDCANCEL; *pAvailable FALSE when it can't be made
     int ShowClassicDialog();
 };

@@ -11,8 +11,7 @@ BOOL CFont::CreateFontIndirect(const LOGFONTW* lf)
 
 BOOL CFont::DeleteObject()
 {
-    if (!m_hObject)
-        return FALSE;
+    if (!m_hObject) return FALSE;
     BOOL ok = ::DeleteObject(m_hObject);
     m_hObject = nullptr;
     return ok;
@@ -42,7 +41,10 @@ CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd)
     m_hDC = ::BeginPaint(m_hWnd, &m_ps);
 }
 
-CPaintDC::~CPaintDC() { ::EndPaint(m_hWnd, &m_ps); }
+CPaintDC::~CPaintDC()
+{
+    ::EndPaint(m_hWnd, &m_ps);
+}
 
 CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
 {
@@ -51,6 +53,5 @@ CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
 
 CClientDC::~CClientDC()
 {
-    if (m_hDC)
-        ::ReleaseDC(m_hWnd, m_hDC);
+    if (m_hDC) ::ReleaseDC(m_hWnd, m_hDC);
 }

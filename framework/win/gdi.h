@@ -8,26 +8,46 @@
 class CWnd;
 
 struct CPoint : POINT {
-    CPoint() { x = 0; y = 0; }
-    CPoint(int initX, int initY) { x = initX; y = initY; }
+    CPoint()
+    {
+        x = 0;
+        y = 0;
+    }
+    CPoint(int initX, int initY)
+    {
+        x = initX;
+        y = initY;
+    }
 };
 
 struct CSize : SIZE {
-    CSize() { cx = 0; cy = 0; }
-    CSize(int initCx, int initCy) { cx = initCx; cy = initCy; }
+    CSize()
+    {
+        cx = 0;
+        cy = 0;
+    }
+    CSize(int initCx, int initCy)
+    {
+        cx = initCx;
+        cy = initCy;
+    }
 };
 
 struct CRect : RECT {
     CRect() { left = top = right = bottom = 0; }
-    CRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    CRect(int l, int t, int r, int b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     operator LPRECT() { return this; }
     operator LPCRECT() const { return this; }
     // Left and top edges belong to the rectangle, right and bottom do not.
-    BOOL PtInRect(POINT pt) const {
-        return pt.x >= left && pt.x < right && pt.y >= top && pt.y < bottom;
-    }
+    BOOL PtInRect(POINT pt) const { return pt.x >= left && pt.x < right && pt.y >= top && pt.y < bottom; }
 };
 
 class CFont {
@@ -37,9 +57,9 @@ public:
     ~CFont() { DeleteObject(); }
     CFont(const CFont&) = delete;
     CFont& operator=(const CFont&) = delete;
-    BOOL CreateFontIndirect(const LOGFONTW* lf);   // replaces (and deletes) a font held before
+    BOOL CreateFontIndirect(const LOGFONTW* lf);  // replaces (and deletes) a font held before
     BOOL DeleteObject();
-    int GetLogFont(LOGFONTW* lf) const;           // bytes written, 0 without a font
+    int GetLogFont(LOGFONTW* lf) const;  // bytes written, 0 without a font
     HFONT GetSafeHandle() const { return m_hObject; }
     operator HFONT() const { return m_hObject; }
 };
@@ -48,7 +68,10 @@ class CPen {
 public:
     HPEN m_hObject;
     CPen(int style, int width, COLORREF colour) : m_hObject(::CreatePen(style, width, colour)) {}
-    ~CPen() { if (m_hObject) ::DeleteObject(m_hObject); }
+    ~CPen()
+    {
+        if (m_hObject) ::DeleteObject(m_hObject);
+    }
     CPen(const CPen&) = delete;
     CPen& operator=(const CPen&) = delete;
     operator HPEN() const { return m_hObject; }
@@ -84,6 +107,7 @@ public:
     explicit CPaintDC(CWnd* pWnd);
     ~CPaintDC() override;
     PAINTSTRUCT m_ps;
+
 private:
     HWND m_hWnd;
 };
@@ -93,6 +117,7 @@ class CClientDC : public CDC {
 public:
     explicit CClientDC(CWnd* pWnd);
     ~CClientDC() override;
+
 private:
     HWND m_hWnd;
 };
@@ -102,9 +127,13 @@ class CSelectObject {
 public:
     CSelectObject(CDC& dc, HGDIOBJ object) : m_hDC(dc.m_hDC), m_hOld(::SelectObject(dc.m_hDC, object)) {}
     CSelectObject(HDC hdc, HGDIOBJ object) : m_hDC(hdc), m_hOld(::SelectObject(hdc, object)) {}
-    ~CSelectObject() { if (m_hOld) ::SelectObject(m_hDC, m_hOld); }
+    ~CSelectObject()
+    {
+        if (m_hOld) ::SelectObject(m_hDC, m_hOld);
+    }
     CSelectObject(const CSelectObject&) = delete;
     CSelectObject& operator=(const CSelectObject&) = delete;
+
 private:
     HDC m_hDC;
     HGDIOBJ m_hOld;

@@ -20,15 +20,15 @@ class CWnd;
 
 struct AFX_MSGMAP_ENTRY {
     UINT nMessage;
-    UINT nCode;      // notification code (WM_COMMAND, WM_NOTIFY), else 0
-    UINT nID;        // first control id
-    UINT nLastID;    // last control id
+    UINT nCode;    // notification code (WM_COMMAND, WM_NOTIFY), else 0
+    UINT nID;      // first control id
+    UINT nLastID;  // last control id
     LRESULT (*pfn)(CCmdTarget* self, WPARAM wParam, LPARAM lParam);
 };
 
 struct AFX_MSGMAP {
     const AFX_MSGMAP* (*pfnGetBaseMap)();
-    const AFX_MSGMAP_ENTRY* lpEntries;   // ends with an entry whose pfn is null
+    const AFX_MSGMAP_ENTRY* lpEntries;  // ends with an entry whose pfn is null
 };
 
 // Messages reflected from a parent back to the child control are looked up as
@@ -60,6 +60,8 @@ public:
     BOOL OnCmdMsg(UINT code, UINT id, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 };
 
+// The map macros keep their hand-aligned continuation columns.
+// clang-format off
 #define DECLARE_MESSAGE_MAP()                                   \
 public:                                                         \
     static const AFX_MSGMAP* GetThisMessageMap();               \
@@ -150,3 +152,4 @@ CWnd* LumbrackWndFromHandle(HWND hWnd);
       [](CCmdTarget* self, WPARAM w, LPARAM l) -> LRESULT {                     \
         CDC dc(reinterpret_cast<HDC>(w));                                       \
         return LRESULT(LUMBRACK_SELF->CtlColor(&dc, UINT(l))); } },
+// clang-format on

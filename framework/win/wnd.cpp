@@ -30,7 +30,11 @@ std::map<HWND, std::unique_ptr<CWnd>>& Temporaries()
 }  // namespace
 
 struct CWndAccess {
-    static void MakeTemporary(CWnd* wnd, HWND hWnd) { wnd->m_hWnd = hWnd; wnd->m_bTemporary = true; }
+    static void MakeTemporary(CWnd* wnd, HWND hWnd)
+    {
+        wnd->m_hWnd = hWnd;
+        wnd->m_bTemporary = true;
+    }
 };
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
@@ -41,15 +45,13 @@ CWnd::CWnd() = default;
 CWnd::~CWnd()
 {
     if (m_hWnd && !m_bTemporary && ::IsWindow(m_hWnd) && FromHandlePermanent(m_hWnd) == this)
-        ::DestroyWindow(m_hWnd);   // WM_NCDESTROY unbinds
-    if (m_hWnd && !m_bTemporary && FromHandlePermanent(m_hWnd) == this)
-        Detach();
+        ::DestroyWindow(m_hWnd);  // WM_NCDESTROY unbinds
+    if (m_hWnd && !m_bTemporary && FromHandlePermanent(m_hWnd) == this) Detach();
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd)
 {
-    if (!hWnd)
-        return nullptr;
+    if (!hWnd) return nullptr;
     const auto& bindings = Bindings();
     const auto found = bindings.find(hWnd);
     return found != bindings.end() ? found->second : nullptr;
@@ -57,14 +59,11 @@ CWnd* CWnd::FromHandlePermanent(HWND hWnd)
 
 CWnd* CWnd::FromHandle(HWND hWnd)
 {
-    if (!hWnd)
-        return nullptr;
-    if (CWnd* bound = FromHandlePermanent(hWnd))
-        return bound;
+    if (!hWnd) return nullptr;
+    if (CWnd* bound = FromHandlePermanent(hWnd)) return bound;
     auto& temps = Temporaries();
     auto found = temps.find(hWnd);
-    if (found != temps.end())
-        return found->second.get();
+    if (found != temps.end()) return found->second.get();
     for (auto it = temps.begin(); it != temps.end();)
         it = ::IsWindow(it->first) ? std::next(it) : temps.erase(it);
     auto wrapper = std::make_unique<CWnd>();
@@ -76,30 +75,30 @@ CWnd* CWnd::FromHandle(HWND hWnd)
 
 bool CWnd::BindHandle(HWND hWnd)
 {
-    if (!hWnd || m_hWnd || !::IsWindow(hWnd) || !Bindings().emplace(hWnd, this).second)
-        return false;
+    if (!hWnd || m_hWnd || !::IsWindow(hWnd) || !Bindings().emplace(hWnd, this).second) return false;
     m_hWnd = hWnd;
     m_bTemporary = false;
     Temporaries().erase(hWnd);
     return true;
 }
 
-BOOL CWnd::Attach(HWND hWnd) { return BindHandle(hWnd) ? TRUE : FALSE; }
+BOOL CWnd::Attach(HWND hWnd)
+{
+    return BindHandle(hWnd) ? TRUE : FALSE;
+}
 
 HWND CWnd::Detach()
 {
     HWND hWnd = m_hWnd;
     const auto found = Bindings().find(hWnd);
-    if (found != Bindings().end() && found->second == this)
-        Bindings().erase(found);
+    if (found != Bindings().end() && found->second == this) Bindings().erase(found);
     m_hWnd = nullptr;
     return hWnd;
 }
 
 BOOL CWnd::SubclassWindow(HWND hWnd)
 {
-    if (!Attach(hWnd))
-        return FALSE;
+    if (!Attach(hWnd)) return FALSE;
     PreSubclassWindow();
     m_pfnSuper = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::WndProc)));
@@ -114,23 +113,23 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
 
 HWND CWnd::UnsubclassWindow()
 {
-    if (!m_hWnd)
-        return nullptr;
-    if (m_pfnSuper)
-        ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    if (!m_hWnd) return nullptr;
+    if (m_pfnSuper) ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
     m_pfnSuper = nullptr;
     return Detach();
 }
 
 void CWnd::PreSubclassWindow() {}
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
 void CWnd::DoDataExchange(CDataExchange*) {}
 void CWnd::PostNcDestroy() {}
 
 BOOL CWnd::DestroyWindow()
 {
-    if (!m_hWnd)
-        return FALSE;
+    if (!m_hWnd) return FALSE;
     return ::DestroyWindow(m_hWnd);
 }
 
@@ -148,16 +147,14 @@ LRESULT CWnd::Default()
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_pfnSuper)
-        return ::CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    if (m_pfnSuper) return ::CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK CWnd::WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CWnd* wnd = FromHandlePermanent(hWnd);
-    if (!wnd)
-        return ::DefWindowProcW(hWnd, message, wParam, lParam);
+    if (!wnd) return ::DefWindowProcW(hWnd, message, wParam, lParam);
     return wnd->WindowProc(message, wParam, lParam);
 }
 
@@ -184,8 +181,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         PostNcDestroy();
         return result;
     }
-    if (!OnWndMsg(message, wParam, lParam, &result))
-        result = DefWindowProc(message, wParam, lParam);
+    if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
     m_current = saved;
     return result;
 }
@@ -206,19 +202,15 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
     if (message == WM_COMMAND) {
         const AFX_MSGMAP_ENTRY* e =
             FindMessageEntry(LUMBRACK_WM_REFLECT_BASE + WM_COMMAND, HIWORD(wParam), 0);
-        if (!e)
-            return FALSE;
+        if (!e) return FALSE;
         *pResult = e->pfn(this, wParam, lParam);
         return TRUE;
     }
     if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
-        const AFX_MSGMAP_ENTRY* e =
-            FindMessageEntry(LUMBRACK_WM_REFLECT_BASE + LUMBRACK_WM_CTLCOLOR, 0, 0);
-        if (!e)
-            return FALSE;
+        const AFX_MSGMAP_ENTRY* e = FindMessageEntry(LUMBRACK_WM_REFLECT_BASE + LUMBRACK_WM_CTLCOLOR, 0, 0);
+        if (!e) return FALSE;
         LRESULT brush = e->pfn(this, wParam, LPARAM(message - WM_CTLCOLORMSGBOX));
-        if (!brush)
-            return FALSE;   // a null brush: not handled, the parent goes on as usual
+        if (!brush) return FALSE;  // a null brush: not handled, the parent goes on as usual
         *pResult = brush;
         return TRUE;
     }
@@ -227,26 +219,22 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (LumbrackReflectToChild(message, wParam, lParam, pResult))
-        return TRUE;
+    if (LumbrackReflectToChild(message, wParam, lParam, pResult)) return TRUE;
     if (message == WM_COMMAND) {
         UINT code = HIWORD(wParam), id = LOWORD(wParam);
-        if (OnCmdMsg(code, id, wParam, lParam, pResult))
-            return TRUE;
+        if (OnCmdMsg(code, id, wParam, lParam, pResult)) return TRUE;
         CWinApp* app = AfxGetApp();
         return app && app->OnCmdMsg(code, id, wParam, lParam, pResult);
     }
     const AFX_MSGMAP_ENTRY* e;
     if (message == WM_NOTIFY) {
         const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (!hdr)
-            return FALSE;
+        if (!hdr) return FALSE;
         e = FindMessageEntry(message, hdr->code, UINT(hdr->idFrom));
     } else {
         e = FindMessageEntry(message, 0, 0);
     }
-    if (!e)
-        return FALSE;
+    if (!e) return FALSE;
     *pResult = e->pfn(this, wParam, lParam);
     return TRUE;
 }
@@ -255,10 +243,8 @@ BOOL LumbrackPreTranslateChain(MSG* pMsg, HWND last)
 {
     for (HWND hWnd = pMsg->hwnd; hWnd != nullptr; hWnd = ::GetParent(hWnd)) {
         CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
-        if (wnd && wnd->PreTranslateMessage(pMsg))
-            return TRUE;
-        if (hWnd == last)
-            break;
+        if (wnd && wnd->PreTranslateMessage(pMsg)) return TRUE;
+        if (hWnd == last) break;
     }
     return FALSE;
 }
@@ -273,7 +259,10 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return ::PostMessageW(m_hWnd, message, wParam, lParam);
 }
 
-void CWnd::SetWindowText(LPCWSTR text) { ::SetWindowTextW(m_hWnd, text); }
+void CWnd::SetWindowText(LPCWSTR text)
+{
+    ::SetWindowTextW(m_hWnd, text);
+}
 
 void CWnd::GetWindowText(CString& text) const
 {
@@ -290,19 +279,36 @@ CString CWnd::GetWindowText() const
     return text;
 }
 
-int CWnd::GetWindowTextLength() const { return ::GetWindowTextLengthW(m_hWnd); }
-CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
-int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
-CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
-DWORD CWnd::GetStyle() const { return DWORD(::GetWindowLongW(m_hWnd, GWL_STYLE)); }
-DWORD CWnd::GetExStyle() const { return DWORD(::GetWindowLongW(m_hWnd, GWL_EXSTYLE)); }
+int CWnd::GetWindowTextLength() const
+{
+    return ::GetWindowTextLengthW(m_hWnd);
+}
+CWnd* CWnd::GetDlgItem(int nID) const
+{
+    return FromHandle(::GetDlgItem(m_hWnd, nID));
+}
+int CWnd::GetDlgCtrlID() const
+{
+    return ::GetDlgCtrlID(m_hWnd);
+}
+CWnd* CWnd::GetParent() const
+{
+    return FromHandle(::GetParent(m_hWnd));
+}
+DWORD CWnd::GetStyle() const
+{
+    return DWORD(::GetWindowLongW(m_hWnd, GWL_STYLE));
+}
+DWORD CWnd::GetExStyle() const
+{
+    return DWORD(::GetWindowLongW(m_hWnd, GWL_EXSTYLE));
+}
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags)
 {
     DWORD style = GetStyle();
     DWORD changed = (style & ~remove) | add;
-    if (changed == style)
-        return FALSE;
+    if (changed == style) return FALSE;
     ::SetWindowLongW(m_hWnd, GWL_STYLE, LONG(changed));
     if (flags)
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
@@ -315,7 +321,10 @@ void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
     ::SendMessageW(m_hWnd, WM_SETFONT, WPARAM(pFont ? pFont->m_hObject : nullptr), bRedraw);
 }
 
-HFONT CWnd::GetFont() const { return reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0)); }
+HFONT CWnd::GetFont() const
+{
+    return reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
+}
 
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
 {
@@ -323,19 +332,40 @@ HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
         ::SendMessageW(m_hWnd, WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, LPARAM(hIcon)));
 }
 
-void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
-void CWnd::InvalidateRect(LPCRECT rect, BOOL bErase) { ::InvalidateRect(m_hWnd, rect, bErase); }
-void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
-void CWnd::GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
-void CWnd::GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
-void CWnd::ScreenToClient(LPPOINT point) const { ::ScreenToClient(m_hWnd, point); }
+void CWnd::Invalidate(BOOL bErase)
+{
+    ::InvalidateRect(m_hWnd, nullptr, bErase);
+}
+void CWnd::InvalidateRect(LPCRECT rect, BOOL bErase)
+{
+    ::InvalidateRect(m_hWnd, rect, bErase);
+}
+void CWnd::UpdateWindow()
+{
+    ::UpdateWindow(m_hWnd);
+}
+void CWnd::GetClientRect(LPRECT rect) const
+{
+    ::GetClientRect(m_hWnd, rect);
+}
+void CWnd::GetWindowRect(LPRECT rect) const
+{
+    ::GetWindowRect(m_hWnd, rect);
+}
+void CWnd::ScreenToClient(LPPOINT point) const
+{
+    ::ScreenToClient(m_hWnd, point);
+}
 
 void CWnd::ScreenToClient(LPRECT rect) const
 {
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(rect), 2);
 }
 
-void CWnd::ClientToScreen(LPPOINT point) const { ::ClientToScreen(m_hWnd, point); }
+void CWnd::ClientToScreen(LPPOINT point) const
+{
+    ::ClientToScreen(m_hWnd, point);
+}
 
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
 {
@@ -347,17 +377,56 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
     return ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfnTimer);
 }
 
-BOOL CWnd::KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
-BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
-BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
-BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
-BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }
-BOOL CWnd::OpenClipboard() { return ::OpenClipboard(m_hWnd); }
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
+    return ::KillTimer(m_hWnd, nIDEvent);
+}
+BOOL CWnd::IsWindowVisible() const
+{
+    return ::IsWindowVisible(m_hWnd);
+}
+BOOL CWnd::IsIconic() const
+{
+    return ::IsIconic(m_hWnd);
+}
+BOOL CWnd::ShowWindow(int nCmdShow)
+{
+    return ::ShowWindow(m_hWnd, nCmdShow);
+}
+BOOL CWnd::EnableWindow(BOOL bEnable)
+{
+    return ::EnableWindow(m_hWnd, bEnable);
+}
+BOOL CWnd::OpenClipboard()
+{
+    return ::OpenClipboard(m_hWnd);
+}
 
-void CWnd::OnPaint() { Default(); }
-void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnTimer(UINT_PTR) { Default(); }
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
-BOOL CWnd::OnEraseBkgnd(CDC*) { return BOOL(Default()); }
-BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return BOOL(Default()); }
+void CWnd::OnPaint()
+{
+    Default();
+}
+void CWnd::OnMouseMove(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnTimer(UINT_PTR)
+{
+    Default();
+}
+void CWnd::OnSysCommand(UINT, LPARAM)
+{
+    Default();
+}
+BOOL CWnd::OnEraseBkgnd(CDC*)
+{
+    return BOOL(Default());
+}
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
+{
+    return BOOL(Default());
+}

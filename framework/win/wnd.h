@@ -19,7 +19,7 @@ public:
     HWND m_hWnd = nullptr;
 
     CWnd();
-    ~CWnd() override;   // destroys a still-live window bound to this object
+    ~CWnd() override;  // destroys a still-live window bound to this object
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
@@ -32,14 +32,14 @@ public:
     // The object bound to the window, or null.
     static CWnd* FromHandlePermanent(HWND hWnd);
 
-    BOOL Attach(HWND hWnd);        // binds without changing the window procedure
+    BOOL Attach(HWND hWnd);  // binds without changing the window procedure
     HWND Detach();
-    BOOL SubclassWindow(HWND hWnd);   // Attach, PreSubclassWindow(), then our window procedure
+    BOOL SubclassWindow(HWND hWnd);  // Attach, PreSubclassWindow(), then our window procedure
     BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
     HWND UnsubclassWindow();
 
     virtual void PreSubclassWindow();
-    virtual BOOL PreTranslateMessage(MSG* pMsg);   // FALSE: not eaten
+    virtual BOOL PreTranslateMessage(MSG* pMsg);  // FALSE: not eaten
     virtual BOOL DestroyWindow();
     virtual void DoDataExchange(CDataExchange* pDX);
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
@@ -110,11 +110,15 @@ protected:
     virtual void PostNcDestroy();
 
     WNDPROC m_pfnSuper = nullptr;
-    bool m_bTemporary = false;   // a FromHandle wrapper: never destroys its window
+    bool m_bTemporary = false;  // a FromHandle wrapper: never destroys its window
     friend struct CWndAccess;
 
 private:
-    struct CurrentMessage { UINT message; WPARAM wParam; LPARAM lParam; };
+    struct CurrentMessage {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
     CurrentMessage m_current{0, 0, 0};
     bool BindHandle(HWND hWnd);
 };

@@ -4,7 +4,8 @@
 
 namespace windriver {
 
-std::wstring WinPath(const std::string& path) {
+std::wstring WinPath(const std::string& path)
+{
     std::wstring out;
     if (!path.empty() && path[0] == '/') out = L"Z:";
     int n = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), int(path.size()), nullptr, 0);
@@ -25,7 +26,8 @@ struct Search {
     HWND found;
 };
 
-BOOL CALLBACK SearchProc(HWND hwnd, LPARAM lParam) {
+BOOL CALLBACK SearchProc(HWND hwnd, LPARAM lParam)
+{
     Search* s = reinterpret_cast<Search*>(lParam);
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
@@ -46,36 +48,46 @@ BOOL CALLBACK SearchProc(HWND hwnd, LPARAM lParam) {
     return FALSE;
 }
 
-HWND FileNameBox(HWND dialog) {
+HWND FileNameBox(HWND dialog)
+{
     // 0x480: the item-based dialog's file-name edit; 0x47C: the classic dialog's combo box.
     HWND box = GetDlgItem(dialog, 0x480);
     return box ? box : GetDlgItem(dialog, 0x47C);
 }
 
-bool IsFileDialog(HWND hwnd) { return FileNameBox(hwnd) != nullptr && GetDlgItem(hwnd, IDOK); }
+bool IsFileDialog(HWND hwnd)
+{
+    return FileNameBox(hwnd) != nullptr && GetDlgItem(hwnd, IDOK);
+}
 
 struct RemoteBuffer {
     HANDLE process = nullptr;
     void* address = nullptr;
-    RemoteBuffer(HWND owner, size_t size) {
+    RemoteBuffer(HWND owner, size_t size)
+    {
         DWORD pid = 0;
         GetWindowThreadProcessId(owner, &pid);
         process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
         if (process)
             address = VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     }
-    ~RemoteBuffer() {
+    ~RemoteBuffer()
+    {
         if (address) VirtualFreeEx(process, address, 0, MEM_RELEASE);
         if (process) CloseHandle(process);
     }
-    bool Write(size_t offset, const void* data, size_t size) {
+    bool Write(size_t offset, const void* data, size_t size)
+    {
         SIZE_T done = 0;
-        return address && WriteProcessMemory(process, static_cast<char*>(address) + offset, data, size, &done) &&
+        return address &&
+               WriteProcessMemory(process, static_cast<char*>(address) + offset, data, size, &done) &&
                done == size;
     }
-    bool Read(size_t offset, void* data, size_t size) {
+    bool Read(size_t offset, void* data, size_t size)
+    {
         SIZE_T done = 0;
-        return address && ReadProcessMemory(process, static_cast<char*>(address) + offset, data, size, &done) &&
+        return address &&
+               ReadProcessMemory(process, static_cast<char*>(address) + offset, data, size, &done) &&
                done == size;
     }
     LPARAM At(size_t offset) const { return reinterpret_cast<LPARAM>(static_cast<char*>(address) + offset); }
@@ -84,20 +96,25 @@ struct RemoteBuffer {
 }  // namespace
 
 HWND WaitForWindow(DWORD pid, const wchar_t* className, const wchar_t* caption, int timeoutMs,
-                   WindowFilter accept) {
+                   WindowFilter accept)
+{
     Search s{pid, className, caption, accept, nullptr};
-    PumpUntil([&] {
-        EnumWindows(SearchProc, reinterpret_cast<LPARAM>(&s));
-        return s.found != nullptr;
-    }, timeoutMs);
+    PumpUntil(
+        [&] {
+            EnumWindows(SearchProc, reinterpret_cast<LPARAM>(&s));
+            return s.found != nullptr;
+        },
+        timeoutMs);
     return s.found;
 }
 
-HWND WaitForFileDialog(DWORD pid, int timeoutMs) {
+HWND WaitForFileDialog(DWORD pid, int timeoutMs)
+{
     return WaitForWindow(pid, L"#32770", nullptr, timeoutMs, IsFileDialog);
 }
 
-bool FillFileDialog(DWORD pid, const std::wstring& path, int timeoutMs) {
+bool FillFileDialog(DWORD pid, const std::wstring& path, int timeoutMs)
+{
     HWND dialog = WaitForFileDialog(pid, timeoutMs);
     if (!dialog) return false;
     DWORD_PTR result = 0;
@@ -108,25 +125,29 @@ bool FillFileDialog(DWORD pid, const std::wstring& path, int timeoutMs) {
     return PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0) != 0;
 }
 
-std::wstring WindowText(HWND hwnd) {
+std::wstring WindowText(HWND hwnd)
+{
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return L"<no answer>";
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
+        return L"<no answer>";
     std::wstring text(size_t(length) + 1, L'\0');
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
-                             5000, &copied))
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(&text[0]),
+                             SMTO_ABORTIFHUNG, 5000, &copied))
         return L"<no answer>";
     text.resize(size_t(copied));
     return text;
 }
 
-int ListItemCount(HWND list) {
+int ListItemCount(HWND list)
+{
     DWORD_PTR count = 0;
     SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count);
     return int(count);
 }
 
-std::wstring ListItemText(HWND list, int item, int subItem) {
+std::wstring ListItemText(HWND list, int item, int subItem)
+{
     const int chars = 512;
     RemoteBuffer remote(list, sizeof(LVITEMW) + chars * sizeof(wchar_t));
     LVITEMW lvi = {};
@@ -135,36 +156,43 @@ std::wstring ListItemText(HWND list, int item, int subItem) {
     lvi.pszText = reinterpret_cast<LPWSTR>(remote.At(sizeof(LVITEMW)));
     if (!remote.Write(0, &lvi, sizeof lvi)) return L"<no buffer>";
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(list, LVM_GETITEMTEXTW, WPARAM(item), remote.At(0), SMTO_ABORTIFHUNG, 5000, &length))
+    if (!SendMessageTimeoutW(list, LVM_GETITEMTEXTW, WPARAM(item), remote.At(0), SMTO_ABORTIFHUNG, 5000,
+                             &length))
         return L"<no answer>";
     std::wstring text(size_t(length), L'\0');
-    if (length && !remote.Read(sizeof(LVITEMW), &text[0], size_t(length) * sizeof(wchar_t))) return L"<no read>";
+    if (length && !remote.Read(sizeof(LVITEMW), &text[0], size_t(length) * sizeof(wchar_t)))
+        return L"<no read>";
     return text;
 }
 
-bool ListSelectItem(HWND list, int item) {
+bool ListSelectItem(HWND list, int item)
+{
     RemoteBuffer remote(list, sizeof(LVITEMW));
     LVITEMW lvi = {};
     lvi.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     lvi.state = LVIS_SELECTED | LVIS_FOCUSED;
     if (!remote.Write(0, &lvi, sizeof lvi)) return false;
     DWORD_PTR ok = 0;
-    return SendMessageTimeoutW(list, LVM_SETITEMSTATE, WPARAM(item), remote.At(0), SMTO_ABORTIFHUNG, 5000, &ok) &&
+    return SendMessageTimeoutW(list, LVM_SETITEMSTATE, WPARAM(item), remote.At(0), SMTO_ABORTIFHUNG, 5000,
+                               &ok) &&
            ok;
 }
 
-RECT ListItemRect(HWND list, int item) {
+RECT ListItemRect(HWND list, int item)
+{
     RECT rect = {LVIR_BOUNDS, 0, 0, 0};
     RemoteBuffer remote(list, sizeof rect);
     DWORD_PTR ok = 0;
     if (!remote.Write(0, &rect, sizeof rect) ||
-        !SendMessageTimeoutW(list, LVM_GETITEMRECT, WPARAM(item), remote.At(0), SMTO_ABORTIFHUNG, 5000, &ok) ||
+        !SendMessageTimeoutW(list, LVM_GETITEMRECT, WPARAM(item), remote.At(0), SMTO_ABORTIFHUNG, 5000,
+                             &ok) ||
         !ok || !remote.Read(0, &rect, sizeof rect))
         return RECT{0, 0, 0, 0};
     return rect;
 }
 
-std::vector<unsigned char> ClipboardBytes(UINT format) {
+std::vector<unsigned char> ClipboardBytes(UINT format)
+{
     std::vector<unsigned char> bytes;
     if (!PumpUntil([] { return OpenClipboard(nullptr) != 0; }, 3000)) return bytes;
     if (HANDLE data = GetClipboardData(format)) {
@@ -177,7 +205,8 @@ std::vector<unsigned char> ClipboardBytes(UINT format) {
     return bytes;
 }
 
-Capture CaptureClient(HWND hwnd, bool fromWindowDC) {
+Capture CaptureClient(HWND hwnd, bool fromWindowDC)
+{
     Capture cap;
     RECT rc;
     GetClientRect(hwnd, &rc);

@@ -19,8 +19,8 @@ std::wstring WinPath(const std::string& path);
 // given class and caption (nullptr: any) for which `accept` holds; waits up to
 // timeoutMs. Returns nullptr on timeout.
 using WindowFilter = bool (*)(HWND);
-HWND WaitForWindow(DWORD pid, const wchar_t* className, const wchar_t* caption,
-                   int timeoutMs, WindowFilter accept = nullptr);
+HWND WaitForWindow(DWORD pid, const wchar_t* className, const wchar_t* caption, int timeoutMs,
+                   WindowFilter accept = nullptr);
 
 // An open-file dialog (#32770 with a file-name box) of process `pid`.
 HWND WaitForFileDialog(DWORD pid, int timeoutMs);

@@ -18,12 +18,16 @@ namespace {
 
 const int kWait = 15000;
 
-std::wstring Fixture(const char* name) { return WinPath(std::string(LUMBRACK_FIXTURES) + "/" + name); }
+std::wstring Fixture(const char* name)
+{
+    return WinPath(std::string(LUMBRACK_FIXTURES) + "/" + name);
+}
 
 // One running Lumbrack.exe; ended (closed, or killed if it does not close) at scope exit.
 class Program {
 public:
-    explicit Program(const std::wstring& argument = L"") {
+    explicit Program(const std::wstring& argument = L"")
+    {
         std::wstring exe = WinPath(LUMBRACK_EXE);
         std::wstring commandLine = L"\"" + exe + L"\"";
         if (!argument.empty()) commandLine += L" \"" + argument + L"\"";
@@ -32,11 +36,12 @@ public:
         GetTempPathW(MAX_PATH, temp);
         STARTUPINFOW si = {};
         si.cb = sizeof si;
-        started_ = CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, temp, &si,
-                                  &pi_) != 0;
+        started_ = CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, temp,
+                                  &si, &pi_) != 0;
         if (started_) window_ = WaitForWindow(pi_.dwProcessId, L"#32770", L"Lumbrack", kWait);
     }
-    ~Program() {
+    ~Program()
+    {
         if (!started_) return;
         if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) {
             if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
@@ -69,7 +74,8 @@ const wchar_t* const kTccRows[3][7] = {
 };
 const wchar_t kTccInfo[] = L"宽=128.000000    高=256.000000    缩放比=1.000000";
 
-void ExpectTccShown(const Program& p) {
+void ExpectTccShown(const Program& p)
+{
     HWND list = p.Item(IDC_SPRITE_LIST);
     ASSERT_TRUE(PumpUntil([&] { return ListItemCount(list) == 3; }, kWait)) << ListItemCount(list);
     EXPECT_EQ(WindowText(p.Item(IDC_FILE_NAME)), L"tcc_issue_1.png");
@@ -79,15 +85,20 @@ void ExpectTccShown(const Program& p) {
             EXPECT_EQ(ListItemText(list, row, col), kTccRows[row][col]) << "row " << row << " column " << col;
 }
 
-void ClearClipboard() {
+void ClearClipboard()
+{
     ASSERT_TRUE(PumpUntil([] { return OpenClipboard(nullptr) != 0; }, 3000));
     EmptyClipboard();
     CloseClipboard();
 }
 
-LPARAM ClientPoint(int x, int y) { return MAKELPARAM(x, y); }
+LPARAM ClientPoint(int x, int y)
+{
+    return MAKELPARAM(x, y);
+}
 
-TEST(LumbrackExe, WindowAppearsAndCloseEndsTheProcessWithZero) {
+TEST(LumbrackExe, WindowAppearsAndCloseEndsTheProcessWithZero)
+{
     Program p;
     ASSERT_TRUE(p.Started());
     ASSERT_NE(p.Window(), nullptr) << "no window \"Lumbrack\"";
@@ -100,7 +111,8 @@ TEST(LumbrackExe, WindowAppearsAndCloseEndsTheProcessWithZero) {
     EXPECT_EQ(code, 0u);
 }
 
-TEST(LumbrackExe, ImportThroughTheOpenFileDialogThenShow) {
+TEST(LumbrackExe, ImportThroughTheOpenFileDialogThenShow)
+{
     Program p;
     ASSERT_NE(p.Window(), nullptr);
     // A modal dialog opens inside the click: post it, then work the dialog.
@@ -113,14 +125,16 @@ TEST(LumbrackExe, ImportThroughTheOpenFileDialogThenShow) {
     ExpectTccShown(p);
 }
 
-TEST(LumbrackExe, CommandLinePathIsShownWithoutTheDialog) {
+TEST(LumbrackExe, CommandLinePathIsShownWithoutTheDialog)
+{
     Program p(Fixture("tcc_issue_1.png"));
     ASSERT_NE(p.Window(), nullptr);
     ExpectTccShown(p);
     EXPECT_EQ(WaitForFileDialog(p.Pid(), 300), nullptr);
 }
 
-TEST(LumbrackExe, CommandLineWithAMissingDescriptorSaysSo) {
+TEST(LumbrackExe, CommandLineWithAMissingDescriptorSaysSo)
+{
     // Only the sheet is copied: its descriptor is missing, the sheet still loads.
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -140,7 +154,8 @@ TEST(LumbrackExe, CommandLineWithAMissingDescriptorSaysSo) {
     RemoveDirectoryW(dir.c_str());
 }
 
-TEST(LumbrackExe, HoverClickAndDoubleClickOnAShownSheet) {
+TEST(LumbrackExe, HoverClickAndDoubleClickOnAShownSheet)
+{
     Program p(Fixture("tcc_issue_1.png"));
     ASSERT_NE(p.Window(), nullptr);
     HWND list = p.Item(IDC_SPRITE_LIST);
@@ -157,7 +172,8 @@ TEST(LumbrackExe, HoverClickAndDoubleClickOnAShownSheet) {
     PostMessageW(p.Window(), WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(20 + 20, 50 + 150));
     PostMessageW(p.Window(), WM_LBUTTONUP, 0, ClientPoint(20 + 20, 50 + 150));
     std::vector<unsigned char> text;
-    ASSERT_TRUE(PumpUntil([&] { return !(text = ClipboardBytes(CF_TEXT)).empty(); }, kWait)) << "nothing copied";
+    ASSERT_TRUE(PumpUntil([&] { return !(text = ClipboardBytes(CF_TEXT)).empty(); }, kWait))
+        << "nothing copied";
     const char expected[] = "tcc_grossini_dance_08.png";
     ASSERT_GE(text.size(), sizeof expected);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.data())), expected);
@@ -173,15 +189,17 @@ TEST(LumbrackExe, HoverClickAndDoubleClickOnAShownSheet) {
     PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(row.left + 10, (row.top + row.bottom) / 2));
     const int left = 22, top = 182, right = 22 + 51, bottom = 182 + 109;
     Capture after;
-    bool outlined = PumpUntil([&] {
-        after = CaptureClient(p.Window(), false);
-        return after.At(left, top + 50) == RGB(255, 0, 0);
-    }, kWait);
+    bool outlined = PumpUntil(
+        [&] {
+            after = CaptureClient(p.Window(), false);
+            return after.At(left, top + 50) == RGB(255, 0, 0);
+        },
+        kWait);
     ASSERT_TRUE(outlined) << std::hex << after.At(left, top + 50);
-    EXPECT_EQ(after.At(left - 1, top + 50), RGB(255, 0, 0));       // the 2-pixel pen covers x - 1 and x
-    EXPECT_EQ(after.At(right, top + 30), RGB(255, 0, 0));           // right edge
-    EXPECT_EQ(after.At(left + 20, bottom), RGB(255, 0, 0));         // bottom edge
-    EXPECT_EQ(after.At(left + 20, top), RGB(255, 0, 0));            // top edge
+    EXPECT_EQ(after.At(left - 1, top + 50), RGB(255, 0, 0));  // the 2-pixel pen covers x - 1 and x
+    EXPECT_EQ(after.At(right, top + 30), RGB(255, 0, 0));     // right edge
+    EXPECT_EQ(after.At(left + 20, bottom), RGB(255, 0, 0));   // bottom edge
+    EXPECT_EQ(after.At(left + 20, top), RGB(255, 0, 0));      // top edge
     EXPECT_EQ(after.At(left + 25, top + 50), before.At(left + 25, top + 50));  // inside: the sheet as before
     EXPECT_NE(before.At(left, top + 50), RGB(255, 0, 0));
 }

@@ -11,8 +11,7 @@ std::wstring Build(const wchar_t* commandTemplate, const wchar_t* target, int ca
 {
     std::vector<wchar_t> buffer(size_t(capacity) + 8, L'#');
     bool built = BuildLinkCommandLine(commandTemplate, target, buffer.data(), capacity);
-    if (ok)
-        *ok = built;
+    if (ok) *ok = built;
     // Nothing may be written beyond the capacity.
     for (size_t i = size_t(capacity); i < buffer.size(); ++i)
         EXPECT_EQ(L'#', buffer[i]) << "written past the buffer at " << i;
@@ -21,7 +20,10 @@ std::wstring Build(const wchar_t* commandTemplate, const wchar_t* target, int ca
 
 TEST(LinkCommandLine, CutAtMarkerThenSpaceAndTarget)
 {
-    struct Case { const wchar_t* tmpl; const wchar_t* expected; };
+    struct Case {
+        const wchar_t* tmpl;
+        const wchar_t* expected;
+    };
     const Case cases[] = {
         // Quoted marker: the text before the opening quote stays; its space plus
         // the appended one put two spaces before the target.
@@ -50,7 +52,7 @@ TEST(LinkCommandLine, CutAtMarkerThenSpaceAndTarget)
 
 TEST(LinkCommandLine, OverlongResultIsRefusedAndLeavesAnEmptyText)
 {
-    const std::wstring tmpl = L"browser.exe \"%1\"";   // "browser.exe " + " " + target
+    const std::wstring tmpl = L"browser.exe \"%1\"";  // "browser.exe " + " " + target
     const int prefix = 13;
     // Exactly fits: 519 characters and the terminator.
     std::wstring fits(size_t(kLinkCommandChars - 1 - prefix), L'a');
@@ -79,7 +81,7 @@ TEST(BoundedCopy, CopiesWhatFitsAndRefusesWhatDoesNot)
     EXPECT_TRUE(CopyBounded(buffer, 8, L"1234567"));
     EXPECT_EQ(std::wstring(L"1234567"), buffer);
     EXPECT_FALSE(CopyBounded(buffer, 8, L"12345678"));
-    EXPECT_EQ(std::wstring(L""), buffer);   // terminated and empty, never a truncated copy
+    EXPECT_EQ(std::wstring(L""), buffer);  // terminated and empty, never a truncated copy
     EXPECT_TRUE(CopyBounded(buffer, 8, nullptr));
     EXPECT_EQ(std::wstring(L""), buffer);
     EXPECT_FALSE(CopyBounded(buffer, 0, L""));

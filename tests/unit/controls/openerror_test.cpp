@@ -5,7 +5,10 @@
 
 namespace {
 
-struct Listed { int error; const wchar_t* text; };
+struct Listed {
+    int error;
+    const wchar_t* text;
+};
 
 // Every result the shell open or WinExec can report with a text of its own.
 const Listed kListed[] = {
@@ -19,7 +22,8 @@ const Listed kListed[] = {
     {27, L"The filename association is\nincomplete or invalid."},
     {28, L"The DDE transaction could not\nbe completed because the request timed out."},
     {29, L"The DDE transaction failed."},
-    {30, L"The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed."},
+    {30,
+     L"The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed."},
     {31, L"There is no application associated\nwith the given filename extension."},
     {32, L"The specified dynamic-link library was not found."},
 };
@@ -28,8 +32,8 @@ TEST(OpenErrorText, ListedNumbersHaveTheirOwnText)
 {
     for (const Listed& c : kListed) {
         EXPECT_EQ(std::wstring(c.text), OpenErrorText(c.error).str()) << "error " << c.error;
-        EXPECT_EQ(L"Unable to open hyperlink:\n\n" + std::wstring(c.text),
-                  OpenErrorMessage(c.error).str()) << "error " << c.error;
+        EXPECT_EQ(L"Unable to open hyperlink:\n\n" + std::wstring(c.text), OpenErrorMessage(c.error).str())
+            << "error " << c.error;
     }
 }
 
@@ -42,7 +46,10 @@ TEST(OpenErrorText, SharingViolationKeepsItsTrailingSpace)
 
 TEST(OpenErrorText, UnlistedNumbersAreUnknownWithTheSignedNumber)
 {
-    struct Case { int error; const wchar_t* text; };
+    struct Case {
+        int error;
+        const wchar_t* text;
+    };
     const Case cases[] = {
         {1, L"Unknown Error (1) occurred."},
         {4, L"Unknown Error (4) occurred."},

@@ -89,7 +89,7 @@ TEST(CList, StorageComesInBlocksOfTen)
     EXPECT_EQ(list.GetBlockCount(), 0);  // both blocks released
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.FindIndex(0), nullptr);
-    list.AddTail(42);                    // the next append is index 0 again
+    list.AddTail(42);  // the next append is index 0 again
     EXPECT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list.GetAt(list.FindIndex(0)), 42);
 }
@@ -155,8 +155,9 @@ TEST(CList, EveryIndexOrderFindsTheRightElement)
             model.push_back(value);
         }
         const int n = int(model.size());
-        for (int i = 0; i < n; ++i) ASSERT_EQ(list.GetAt(list.FindIndex(i)), model[size_t(i)]);      // ascending
-        for (int i = n - 1; i >= 0; --i) ASSERT_EQ(list.GetAt(list.FindIndex(i)), model[size_t(i)]);  // descending
+        for (int i = 0; i < n; ++i) ASSERT_EQ(list.GetAt(list.FindIndex(i)), model[size_t(i)]);  // ascending
+        for (int i = n - 1; i >= 0; --i)
+            ASSERT_EQ(list.GetAt(list.FindIndex(i)), model[size_t(i)]);  // descending
         for (int k = 0; k < 50 && n > 0; ++k) {
             const int i = int(random() % unsigned(n));
             ASSERT_EQ(list.GetAt(list.FindIndex(i)), model[size_t(i)]);

@@ -64,8 +64,12 @@ TEST(CStringBytes, PiecesOfBytesAreTheSameCharacters)
         CString piece;
         const wchar_t* text;
     } cases[] = {
-        {s.Mid(1, 3), L"y\u00FFw"}, {s.Mid(2), L"\u00FFw\u0080"}, {s.Left(2), L"xy"},
-        {s.Right(1), L"\u0080"},    {s.Mid(9), L""},              {s.Left(99), L"xy\u00FFw\u0080"},
+        {s.Mid(1, 3), L"y\u00FFw"},
+        {s.Mid(2), L"\u00FFw\u0080"},
+        {s.Left(2), L"xy"},
+        {s.Right(1), L"\u0080"},
+        {s.Mid(9), L""},
+        {s.Left(99), L"xy\u00FFw\u0080"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.piece.str(), c.text);
     EXPECT_EQ(s.Find(L'w'), 3);

@@ -25,15 +25,42 @@ std::vector<Mutation> Mutations()
         {"AppendChar", [](CString& s) { s.AppendChar(L'q'); }, L"  ab,cdq"},
         {"TrimLeft", [](CString& s) { s.TrimLeft(); }, L"ab,cd"},
         {"Format", [](CString& s) { s.Format(L"%d-%ls", 42, L"x"); }, L"42-x"},
-        {"AssignBytes", [](CString& s) { const unsigned char b[] = {'h', 0xE9}; s.AssignBytes(b, 2); }, L"h\u00E9"},
+        {"AssignBytes",
+         [](CString& s) {
+             const unsigned char b[] = {'h', 0xE9};
+             s.AssignBytes(b, 2);
+         },
+         L"h\u00E9"},
         {"AssignBytes none", [](CString& s) { s.AssignBytes(nullptr, 0); }, L""},
         {"Empty", [](CString& s) { s.Empty(); }, L""},
         {"= text", [](CString& s) { s = L"new"; }, L"new"},
         {"= string", [](CString& s) { s = CString(L"other"); }, L"other"},
-        {"GetBuffer write", [](CString& s) { s.GetBuffer(0)[0] = L'#'; s.ReleaseBuffer(); }, L"# ab,cd"},
-        {"GetBuffer grow", [](CString& s) { wchar_t* p = s.GetBuffer(10); p[7] = L'!'; p[8] = L'?'; s.ReleaseBuffer(9); }, L"  ab,cd!?"},
-        {"ReleaseBuffer cut", [](CString& s) { s.GetBuffer(0); s.ReleaseBuffer(3); }, L"  a"},
-        {"ReleaseBuffer at zero", [](CString& s) { s.GetBuffer(0)[4] = L'\0'; s.ReleaseBuffer(); }, L"  ab"},
+        {"GetBuffer write",
+         [](CString& s) {
+             s.GetBuffer(0)[0] = L'#';
+             s.ReleaseBuffer();
+         },
+         L"# ab,cd"},
+        {"GetBuffer grow",
+         [](CString& s) {
+             wchar_t* p = s.GetBuffer(10);
+             p[7] = L'!';
+             p[8] = L'?';
+             s.ReleaseBuffer(9);
+         },
+         L"  ab,cd!?"},
+        {"ReleaseBuffer cut",
+         [](CString& s) {
+             s.GetBuffer(0);
+             s.ReleaseBuffer(3);
+         },
+         L"  a"},
+        {"ReleaseBuffer at zero",
+         [](CString& s) {
+             s.GetBuffer(0)[4] = L'\0';
+             s.ReleaseBuffer();
+         },
+         L"  ab"},
     };
 }
 

@@ -12,12 +12,16 @@ struct Block {
     size_t bytes;
 };
 
-unsigned char PatternOf(size_t index, size_t offset) { return static_cast<unsigned char>(index * 31 + offset); }
+unsigned char PatternOf(size_t index, size_t offset)
+{
+    return static_cast<unsigned char>(index * 31 + offset);
+}
 
 std::vector<Block> AllocateAll(const std::vector<size_t>& sizes)
 {
     std::vector<Block> blocks;
-    for (size_t bytes : sizes) blocks.push_back({static_cast<unsigned char*>(smallblocks::Allocate(bytes)), bytes});
+    for (size_t bytes : sizes)
+        blocks.push_back({static_cast<unsigned char*>(smallblocks::Allocate(bytes)), bytes});
     for (size_t i = 0; i < blocks.size(); ++i)
         for (size_t k = 0; k < blocks[i].bytes; ++k) blocks[i].p[k] = PatternOf(i, k);
     return blocks;
@@ -96,6 +100,9 @@ TEST(SmallBlocks, ABlockInUseIsNeverHandedOutAgain)
     for (const Block& b : kept) smallblocks::Free(b.p, b.bytes);
 }
 
-TEST(SmallBlocks, FreeingNothingIsHarmless) { smallblocks::Free(nullptr, 16); }
+TEST(SmallBlocks, FreeingNothingIsHarmless)
+{
+    smallblocks::Free(nullptr, 16);
+}
 
 }  // namespace

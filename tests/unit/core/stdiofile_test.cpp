@@ -19,7 +19,8 @@ namespace {
 using testfiles::TempDir;
 using testfiles::ToCString;
 
-std::vector<std::wstring> ReadLines(const std::filesystem::path& file, size_t bufferSize, bool* readError = nullptr)
+std::vector<std::wstring> ReadLines(const std::filesystem::path& file, size_t bufferSize,
+                                    bool* readError = nullptr)
 {
     CStdioFile f(bufferSize);
     EXPECT_TRUE(f.Open(ToCString(file)));
@@ -65,10 +66,22 @@ TEST(CStdioFile, LineRules)
         {"CR CR LF keeps one CR", "ab\r\r\ncd", {L"ab\r", L"cd"}},
         {"CR at the very end stays", "ab\r", {L"ab\r"}},
         {"LF CR", "ab\n\rcd", {L"ab", L"\rcd"}},
-        {"Ctrl-Z ends the file", "ab\ncd\x1a" "ef\ngh\n", {L"ab", L"cd"}},
-        {"Ctrl-Z at a line start", "ab\n\x1a" "cd\n", {L"ab"}},
-        {"Ctrl-Z first", "\x1a" "ab\n", {}},
-        {"Ctrl-Z after CR", "ab\r\x1a" "cd", {L"ab\r"}},
+        {"Ctrl-Z ends the file",
+         "ab\ncd\x1a"
+         "ef\ngh\n",
+         {L"ab", L"cd"}},
+        {"Ctrl-Z at a line start",
+         "ab\n\x1a"
+         "cd\n",
+         {L"ab"}},
+        {"Ctrl-Z first",
+         "\x1a"
+         "ab\n",
+         {}},
+        {"Ctrl-Z after CR",
+         "ab\r\x1a"
+         "cd",
+         {L"ab\r"}},
         {"zero first byte ends reading", std::string("ab\n\0cd\nef\n", 10), {L"ab"}},
         {"zero at the very start", std::string("\0ab\n", 4), {}},
         {"zero inside a line cuts it", std::string("ab\0cd\nef\n", 9), {L"ab", L"ef"}},
@@ -83,9 +96,11 @@ TEST(CStdioFile, LineRules)
         const auto file = dir.Write("lines.txt", c.bytes);
         for (size_t bufferSize : {size_t(1), size_t(2), size_t(3), size_t(5), size_t(64 * 1024)}) {
             bool readError = true;
-            EXPECT_EQ(ReadLines(file, bufferSize, &readError), c.lines) << c.what << ", buffer " << bufferSize;
+            EXPECT_EQ(ReadLines(file, bufferSize, &readError), c.lines)
+                << c.what << ", buffer " << bufferSize;
             EXPECT_FALSE(readError) << c.what;
-            EXPECT_EQ(ReadLinesAsBytes(file, bufferSize), c.lines) << c.what << ", bytes, buffer " << bufferSize;
+            EXPECT_EQ(ReadLinesAsBytes(file, bufferSize), c.lines)
+                << c.what << ", bytes, buffer " << bufferSize;
         }
         // Skipping every other line moves past exactly the lines ReadString would give.
         for (size_t bufferSize : {size_t(1), size_t(4), size_t(64 * 1024)}) {
@@ -126,7 +141,8 @@ TEST(CStdioFile, LineRules)
                 size_t count = 0;
                 for (size_t at : {n, 2 * n + 1}) {
                     const bool there = at < c.lines.size();
-                    EXPECT_EQ(g.ReadLineBytes(bytes, count, int(n)) != FALSE, there) << c.what << ", line " << at;
+                    EXPECT_EQ(g.ReadLineBytes(bytes, count, int(n)) != FALSE, there)
+                        << c.what << ", line " << at;
                     if (!there) break;
                     EXPECT_EQ(std::wstring(bytes, bytes + count), c.lines[at]) << c.what << ", line " << at;
                 }

@@ -15,9 +15,12 @@ TEST(StringRules, TrimLeftRemovesOnlyTheLeadingWhiteSpaceSet)
         {L"", L""},
         {L"abc", L"abc"},
         {L"\t\n\v\f\r \u00a0abc", L"abc"},
-        {L"  abc  ", L"abc  "},        // trailing white space stays
-        {L" \u2003abc", L"\u2003abc"}, // an em space is not in the set
-        {L"\x1c" L"abc", L"\x1c" L"abc"},
+        {L"  abc  ", L"abc  "},         // trailing white space stays
+        {L" \u2003abc", L"\u2003abc"},  // an em space is not in the set
+        {L"\x1c"
+         L"abc",
+         L"\x1c"
+         L"abc"},
         {L"   ", L""},
         {L" a b", L"a b"},
     };
@@ -60,7 +63,7 @@ TEST(StringRules, FieldsOfACommaSeparatedText)
         {L"104,2},{30,40", 2, L"{30", TRUE},
         {L"104,2},{30,40", 3, L"40", TRUE},
         {L"104,2},{30,40", 4, L"", FALSE},
-        {L"abc", 0, L"abc", TRUE},       // no comma: field 0 is the whole text
+        {L"abc", 0, L"abc", TRUE},  // no comma: field 0 is the whole text
         {L"abc", 1, L"", FALSE},
         {L"", 0, L"", TRUE},
         {L"", 3, L"", FALSE},
@@ -74,8 +77,8 @@ TEST(StringRules, FieldsOfACommaSeparatedText)
     for (const auto& c : cases) {
         CString out(L"stale");
         EXPECT_EQ(AfxExtractSubString(out, c.text, c.index, L','), c.found) << c.index;
-        EXPECT_EQ(out.str(), std::wstring(c.field)) << "text " << testing::PrintToString(std::wstring(c.text))
-                                                      << " field " << c.index;
+        EXPECT_EQ(out.str(), std::wstring(c.field))
+            << "text " << testing::PrintToString(std::wstring(c.text)) << " field " << c.index;
     }
 }
 

@@ -19,19 +19,21 @@ TEST(TextToInt, FollowsTheIntegerRules)
         {L"", 0},
         {L"0", 0},
         {L"12", 12},
-        {L"12}", 12},          // stops at the first non-digit
-        {L"{56", 0},           // no leading digit
+        {L"12}", 12},  // stops at the first non-digit
+        {L"{56", 0},   // no leading digit
         {L"3.5", 3},
         {L"-7", -7},
         {L"+7", 7},
-        {L"--7", 0},           // one sign only
+        {L"--7", 0},  // one sign only
         {L"+-7", 0},
         {L"-", 0},
         {L"abc", 0},
         {L" \t\n\v\f\r\u00a042", 42},  // the whole white-space set is skipped
         {L"\u00a0-5x", -5},
-        {L"\u2003" L"5", 0},   // other spaces are not skipped
-        {L"- 5", 0},           // no space between sign and digits
+        {L"\u2003"
+         L"5",
+         0},          // other spaces are not skipped
+        {L"- 5", 0},  // no space between sign and digits
         {L"0012", 12},
         {L"2147483647", 2147483647},
         {L"2147483648", 2147483647},
@@ -39,7 +41,7 @@ TEST(TextToInt, FollowsTheIntegerRules)
         {L"-2147483649", -2147483647 - 1},
         {L"99999999999999999999999999", 2147483647},
         {L"-99999999999999999999999999", -2147483647 - 1},
-        {L"\uff11", 0},        // full-width digits are not digits
+        {L"\uff11", 0},  // full-width digits are not digits
     };
     for (const Case& c : cases) {
         const std::wstring text(c.text);
@@ -47,7 +49,8 @@ TEST(TextToInt, FollowsTheIntegerRules)
         // Text held one byte per character follows the same rules.
         if (std::all_of(text.begin(), text.end(), [](wchar_t ch) { return ch < 256; })) {
             const std::vector<unsigned char> bytes(text.begin(), text.end());
-            EXPECT_EQ(TextToInt(bytes.data(), bytes.size()), c.value) << "bytes: " << testing::PrintToString(text);
+            EXPECT_EQ(TextToInt(bytes.data(), bytes.size()), c.value)
+                << "bytes: " << testing::PrintToString(text);
         }
     }
 }
@@ -62,6 +65,9 @@ TEST(TextToInt, ReadsOnlyTheGivenLength)
     }
 }
 
-TEST(TextToInt, NullGivesZero) { EXPECT_EQ(TextToInt(nullptr), 0); }
+TEST(TextToInt, NullGivesZero)
+{
+    EXPECT_EQ(TextToInt(nullptr), 0);
+}
 
 }  // namespace

@@ -33,32 +33,34 @@ TEST(Utf8, DecodesValidTextStrictly)
         {"a.png", true, L"a.png"},
         {"\xE4\xBD\x8D\xE5\x9B\xBE 1.png", true, L"\u4F4D\u56FE 1.png"},  // 位图 1.png
         {"\xC3\xA9", true, L"\u00E9"},
-        {"\xC2\x80", true, L"\u0080"},                                   // smallest two-byte
+        {"\xC2\x80", true, L"\u0080"},  // smallest two-byte
         {"\xEF\xBF\xBF", true, L"\uFFFF"},
-        {"\xF0\x9F\x98\x80", true, Chars(0x1F600)},                      // 😀
-        {"\xF4\x8F\xBF\xBF", true, Chars(0x10FFFF)},                     // largest code point
-        {"\xE9", false, L""},                                            // Latin-1 é
-        {"\x80", false, L""},                                            // lone continuation
-        {"\xC0\xAF", false, L""},                                        // overlong '/'
-        {"\xC1\xBF", false, L""},                                        // overlong
-        {"\xE0\x80\xAF", false, L""},                                    // overlong
-        {"\xF0\x8F\xBF\xBF", false, L""},                                // overlong
-        {"\xED\xA0\x80", false, L""},                                    // surrogate D800
-        {"\xED\xBF\xBF", false, L""},                                    // surrogate DFFF
-        {"\xF4\x90\x80\x80", false, L""},                                // past U+10FFFF
-        {"\xF8\x88\x80\x80\x80", false, L""},                            // five-byte form
-        {"\xE4\xBD", false, L""},                                        // truncated
-        {"a\xE4\xBDz", false, L""},                                      // broken in the middle
+        {"\xF0\x9F\x98\x80", true, Chars(0x1F600)},   // 😀
+        {"\xF4\x8F\xBF\xBF", true, Chars(0x10FFFF)},  // largest code point
+        {"\xE9", false, L""},                         // Latin-1 é
+        {"\x80", false, L""},                         // lone continuation
+        {"\xC0\xAF", false, L""},                     // overlong '/'
+        {"\xC1\xBF", false, L""},                     // overlong
+        {"\xE0\x80\xAF", false, L""},                 // overlong
+        {"\xF0\x8F\xBF\xBF", false, L""},             // overlong
+        {"\xED\xA0\x80", false, L""},                 // surrogate D800
+        {"\xED\xBF\xBF", false, L""},                 // surrogate DFFF
+        {"\xF4\x90\x80\x80", false, L""},             // past U+10FFFF
+        {"\xF8\x88\x80\x80\x80", false, L""},         // five-byte form
+        {"\xE4\xBD", false, L""},                     // truncated
+        {"a\xE4\xBDz", false, L""},                   // broken in the middle
         {"\xFF", false, L""},
     };
     for (const auto& c : cases) {
         CString out(L"unchanged");
-        EXPECT_EQ(DecodeUtf8Bytes(Bytes(c.bytes), out), c.valid) << testing::PrintToString(std::string(c.bytes));
+        EXPECT_EQ(DecodeUtf8Bytes(Bytes(c.bytes), out), c.valid)
+            << testing::PrintToString(std::string(c.bytes));
         EXPECT_EQ(out.str(), c.valid ? c.text : std::wstring(L"unchanged"));
         // The same bytes given as bytes.
         const std::string bytes(c.bytes);
         CString fromBytes(L"unchanged");
-        EXPECT_EQ(DecodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), fromBytes), c.valid)
+        EXPECT_EQ(DecodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), fromBytes),
+                  c.valid)
             << testing::PrintToString(bytes);
         EXPECT_EQ(fromBytes.str(), c.valid ? c.text : std::wstring(L"unchanged"));
     }
@@ -80,7 +82,9 @@ TEST(Utf8, EncodesEveryCharacter)
     EXPECT_EQ(EncodeUtf8(Bytes("\xE4")), "\xC3\xA4");
     // A lone surrogate is no character: U+FFFD stands for it.
     EXPECT_EQ(EncodeUtf8(CString(std::wstring(1, wchar_t(0xD800)))), "\xEF\xBF\xBD");
-    EXPECT_EQ(EncodeUtf8(CString(std::wstring{wchar_t(0xDC00), L'a'})), "\xEF\xBF\xBD" "a");
+    EXPECT_EQ(EncodeUtf8(CString(std::wstring{wchar_t(0xDC00), L'a'})),
+              "\xEF\xBF\xBD"
+              "a");
 }
 
 TEST(Utf8, RoundTrip)

@@ -70,7 +70,8 @@ TEST(CPlistFile, PicksLines7And10And14OfEvery13)
         EXPECT_EQ(plist.m_bOpened, TRUE);
         std::vector<std::wstring> picked;
         for (int k = 1; k <= lines; ++k)
-            if (k >= 7 && (k % 13 == 7 || k % 13 == 10 || k % 13 == 1)) picked.push_back(L"\tL" + std::to_wstring(k));
+            if (k >= 7 && (k % 13 == 7 || k % 13 == 10 || k % 13 == 1))
+                picked.push_back(L"\tL" + std::to_wstring(k));
         EXPECT_EQ(Lines(plist), picked) << lines << " lines";  // stored untrimmed
         const int records = lines >= 1 ? (lines - 1) / 13 : 0;
         EXPECT_EQ(plist.m_cfgList.GetCount(), records) << lines << " lines";
@@ -125,12 +126,14 @@ TEST(CPlistFile, Utf16DescriptorGivesNoRecord)
 }
 
 // One frame block between the header and the closing section, given line by line.
-std::string OneBlock(const std::string& nameLine, const std::string& rectLine, const std::string& rotationLine)
+std::string OneBlock(const std::string& nameLine, const std::string& rectLine,
+                     const std::string& rotationLine)
 {
     return descriptor::Header() + nameLine + "\n<dict>\n<key>frame</key>\n" + rectLine +
            "\n<key>offset</key>\n<string>{0,0}</string>\n<key>rotated</key>\n" + rotationLine +
            "\n<key>sourceColorRect</key>\n<string>{{0,0},{1,1}}</string>\n<key>sourceSize</key>\n"
-           "<string>{1,1}</string>\n</dict>\n" + descriptor::Closing();
+           "<string>{1,1}</string>\n</dict>\n" +
+           descriptor::Closing();
 }
 
 TEST(CPlistFile, CutsFieldsAndIntegersOfTheFirstRecord)
@@ -142,24 +145,59 @@ TEST(CPlistFile, CutsFieldsAndIntegersOfTheFirstRecord)
         Rec first;
     } cases[] = {
         {"plain", "<key>a.png</key>", rect, "<true/>", {L"a.png", 104, 2, 30, 40, true}},
-        {"trailing space on the name line", "<key>a.png</key> ", rect, "<true/>", {L"a.png<", 104, 2, 30, 40, true}},
-        {"trailing space on the rectangle line", "<key>a.png</key>", rect + " ", "<true/>", {L"a.png", 104, 2, 30, 40, true}},
-        {"trailing space on the rotation line", "<key>a.png</key>", rect, "<true/> ", {L"a.png", 104, 2, 30, 40, false}},
-        {"spaces after the commas", "<key>a.png</key>", "<string>{{2, 2}, {100, 50}}</string>", "<false/>", {L"a.png", 2, 2, 0, 50, false}},
+        {"trailing space on the name line",
+         "<key>a.png</key> ",
+         rect,
+         "<true/>",
+         {L"a.png<", 104, 2, 30, 40, true}},
+        {"trailing space on the rectangle line",
+         "<key>a.png</key>",
+         rect + " ",
+         "<true/>",
+         {L"a.png", 104, 2, 30, 40, true}},
+        {"trailing space on the rotation line",
+         "<key>a.png</key>",
+         rect,
+         "<true/> ",
+         {L"a.png", 104, 2, 30, 40, false}},
+        {"spaces after the commas",
+         "<key>a.png</key>",
+         "<string>{{2, 2}, {100, 50}}</string>",
+         "<false/>",
+         {L"a.png", 2, 2, 0, 50, false}},
         {"empty key", "<key></key>", rect, "<true/>", {L"", 104, 2, 30, 40, true}},
         {"name line of 11 characters", "<key>a</key", rect, "<true/>", {L"", 104, 2, 30, 40, true}},
         {"name line of 12 characters", "<key>a</key>", rect, "<true/>", {L"a", 104, 2, 30, 40, true}},
-        {"entities stay literal", "<key>a&amp;b.png</key>", rect, "<true/>", {L"a&amp;b.png", 104, 2, 30, 40, true}},
+        {"entities stay literal",
+         "<key>a&amp;b.png</key>",
+         rect,
+         "<true/>",
+         {L"a&amp;b.png", 104, 2, 30, 40, true}},
         {"True is no word", "<key>a</key>", rect, "<True/>", {L"a", 104, 2, 30, 40, false}},
         {"TRUE is no word", "<key>a</key>", rect, "<TRUE/>", {L"a", 104, 2, 30, 40, false}},
         {"empty rotation line", "<key>a</key>", rect, "", {L"a", 104, 2, 30, 40, false}},
-        {"signs and clamping", "<key>a</key>", "<string>{{-5,+7},{-2147483649,99999999999}}</string>", "<false/>",
+        {"signs and clamping",
+         "<key>a</key>",
+         "<string>{{-5,+7},{-2147483649,99999999999}}</string>",
+         "<false/>",
          {L"a", -5, 7, -2147483647 - 1, 2147483647, false}},
-        {"short rectangle line", "<key>a</key>", "<string>{}</string>", "<false/>", {L"a", 0, 0, 0, 0, false}},
+        {"short rectangle line",
+         "<key>a</key>",
+         "<string>{}</string>",
+         "<false/>",
+         {L"a", 0, 0, 0, 0, false}},
         {"three fields", "<key>a</key>", "<string>{{7,8},{9}}</string>", "<true/>", {L"a", 7, 8, 9, 0, true}},
         {"no commas", "<key>a</key>", "<string>{{12345}}</string>", "<true/>", {L"a", 12345, 0, 0, 0, true}},
-        {"words in the rectangle", "<key>a</key>", "<string>{{x1,2y},{z3,4.5}}</string>", "<true/>", {L"a", 0, 2, 0, 4, true}},
-        {"indented by no-break spaces", "\xA0\xA0<key>a</key>", "\xA0" + rect, "\xA0<true/>", {L"a", 104, 2, 30, 40, true}},
+        {"words in the rectangle",
+         "<key>a</key>",
+         "<string>{{x1,2y},{z3,4.5}}</string>",
+         "<true/>",
+         {L"a", 0, 2, 0, 4, true}},
+        {"indented by no-break spaces",
+         "\xA0\xA0<key>a</key>",
+         "\xA0" + rect,
+         "\xA0<true/>",
+         {L"a", 104, 2, 30, 40, true}},
     };
     for (const auto& c : cases) {
         const std::vector<Rec> records = ParseBytes(OneBlock(c.name, c.rect, c.rotation));
@@ -222,7 +260,8 @@ TEST(CPlistFile, FiveLineHeaderShiftsEveryPick)
 
 TEST(CPlistFile, AnIncompleteLastBlockGivesNoRecord)
 {
-    const std::string whole = descriptor::Header() + descriptor::Block(kFrames[0]) + descriptor::Block(kFrames[1]);
+    const std::string whole =
+        descriptor::Header() + descriptor::Block(kFrames[0]) + descriptor::Block(kFrames[1]);
     const std::string cutAfterName = whole.substr(0, whole.find("<dict>", whole.find("b.png")));
     const std::string cutAfterRect = whole.substr(0, whole.find("<key>offset", whole.find("b.png")));
     EXPECT_EQ(ParseBytes(cutAfterName), std::vector<Rec>{kA});
@@ -273,7 +312,8 @@ TEST(CPlistFile, AFailedOpenChangesNothingElse)
     const std::vector<std::wstring> lines = Lines(plist);
 
     const std::filesystem::path missing = dir.path() / "missing.plist";
-    for (const CString& path : {ToCString(missing), ToCString(dir.path()), CString(), CString(L"\u4F4D\u56FE.plist")}) {
+    for (const CString& path :
+         {ToCString(missing), ToCString(dir.path()), CString(), CString(L"\u4F4D\u56FE.plist")}) {
         plist.SetPath(path);
         EXPECT_FALSE(plist.Parse());
         EXPECT_EQ(plist.m_bOpened, FALSE);

@@ -27,7 +27,7 @@ TEST(RealDescriptors, RecordCounts)
 {
     const struct {
         const char* file;
-        int frames;      // frames in the descriptor
+        int frames;         // frames in the descriptor
         bool packerLayout;  // 6-line header and 13-line blocks: one pseudo-record follows
     } cases[] = {
         {"blocks9ss.plist", 5, true},

@@ -25,12 +25,19 @@ std::filesystem::path Lister()
 const std::string kYes = "\xE6\x98\xAF";  // 是
 const std::string kNo = "\xE5\x90\xA6";   // 否
 
-const std::string kBlocks9ssRows =
-    "0\tblocks9.png\t96\t96\t67\t55\t" + kNo + "\n"
-    "1\tblocks9r.png\t96\t96\t67\t153\t" + kYes + "\n"
-    "2\tgrossini_dance_01.png\t51\t109\t67\t2\t" + kYes + "\n"
-    "3\tgrossini_dance_02.png\t63\t109\t2\t113\t" + kNo + "\n"
-    "4\tgrossini_dance_03.png\t63\t109\t2\t2\t" + kNo + "\n";
+const std::string kBlocks9ssRows = "0\tblocks9.png\t96\t96\t67\t55\t" + kNo +
+                                   "\n"
+                                   "1\tblocks9r.png\t96\t96\t67\t153\t" +
+                                   kYes +
+                                   "\n"
+                                   "2\tgrossini_dance_01.png\t51\t109\t67\t2\t" +
+                                   kYes +
+                                   "\n"
+                                   "3\tgrossini_dance_02.png\t63\t109\t2\t113\t" +
+                                   kNo +
+                                   "\n"
+                                   "4\tgrossini_dance_03.png\t63\t109\t2\t2\t" +
+                                   kNo + "\n";
 
 TEST(Lister, PrintsTheRowsTheWindowLists)
 {
@@ -55,7 +62,8 @@ TEST(Lister, NamesAreUtf8AndLinesEndInLf)
 {
     const ProcessResult r = RunProcess(Lister(), {Fixture("hero0.plist")});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "0\t\xE4\xBD\x8D\xE5\x9B\xBE 1.png\t0\t0\t0\t0\t" + kNo + "\n");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+              "0\t\xE4\xBD\x8D\xE5\x9B\xBE 1.png\t0\t0\t0\t0\t" + kNo + "\n");
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 8);
 
     const ProcessResult crlf = RunProcess(Lister(), {Fixture("CCControlColourPickerSpriteSheet.plist")});

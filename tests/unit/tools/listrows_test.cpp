@@ -15,7 +15,8 @@ TEST(ListRows, ColumnsInTheListsOrder)
     EXPECT_EQ(ListRows(list, false),
               "0\ta.png\t30\t40\t104\t2\t\xE6\x98\xAF\n"
               "1\t\t2147483647\t0\t-1\t-2147483648\t\xE5\x90\xA6\n");
-    EXPECT_EQ(ListRows(list, true).substr(ListRows(list, false).size()), "2\tpseudo\t0\t0\t0\t0\t\xE5\x90\xA6\n");
+    EXPECT_EQ(ListRows(list, true).substr(ListRows(list, false).size()),
+              "2\tpseudo\t0\t0\t0\t0\t\xE5\x90\xA6\n");
 }
 
 TEST(ListRows, NamesAsUtf8)

@@ -28,7 +28,8 @@ struct ProcessResult {
     std::string err;
 };
 
-inline ProcessResult RunProcess(const std::filesystem::path& program, const std::vector<std::filesystem::path>& args)
+inline ProcessResult RunProcess(const std::filesystem::path& program,
+                                const std::vector<std::filesystem::path>& args)
 {
     testfiles::TempDir dir;
     const std::filesystem::path outFile = dir.path() / "stdout";
@@ -48,8 +49,10 @@ inline ProcessResult RunProcess(const std::filesystem::path& program, const std:
     for (const auto& q : quoted) argv.push_back(q.c_str());
     argv.push_back(nullptr);
     int outFd = -1, errFd = -1;
-    _wsopen_s(&outFd, outFile.wstring().c_str(), _O_WRONLY | _O_CREAT | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE);
-    _wsopen_s(&errFd, errFile.wstring().c_str(), _O_WRONLY | _O_CREAT | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    _wsopen_s(&outFd, outFile.wstring().c_str(), _O_WRONLY | _O_CREAT | _O_BINARY, _SH_DENYNO,
+              _S_IREAD | _S_IWRITE);
+    _wsopen_s(&errFd, errFile.wstring().c_str(), _O_WRONLY | _O_CREAT | _O_BINARY, _SH_DENYNO,
+              _S_IREAD | _S_IWRITE);
     const int savedOut = _dup(1), savedErr = _dup(2);
     _dup2(outFd, 1);
     _dup2(errFd, 2);

@@ -12,22 +12,22 @@ namespace {
 
 struct ScaleCase {
     float width, height;
-    float scale;            // the expected single-precision scale
+    float scale;  // the expected single-precision scale
     int drawnW, drawnH;
 };
 
 TEST(SheetScale, FitsIntoTheBoxInSinglePrecisionAndDrawsTruncatedSizes)
 {
     const ScaleCase cases[] = {
-        {1000, 500, 0.8f, 800, 400},            // width decides
-        {400, 300, 1.0f, 400, 300},             // both quotients 2: capped to 1
-        {1600, 1200, 0.5f, 800, 600},           // the quotients tie
-        {803, 100, 0.99626398f, 799, 99},       // 803 * scale = 799.99997...: 799, not 800
-        {500, 900, 0.66666669f, 333, 600},      // height decides
-        {800, 600, 1.0f, 800, 600},             // exactly the box
-        {0, 0, 1.0f, 0, 0},                     // a sheet that failed to load
-        {1000, 0, 0.8f, 800, 0},                // zero height: +infinity never wins
-        {0, 1200, 0.5f, 0, 600},                // zero width
+        {1000, 500, 0.8f, 800, 400},        // width decides
+        {400, 300, 1.0f, 400, 300},         // both quotients 2: capped to 1
+        {1600, 1200, 0.5f, 800, 600},       // the quotients tie
+        {803, 100, 0.99626398f, 799, 99},   // 803 * scale = 799.99997...: 799, not 800
+        {500, 900, 0.66666669f, 333, 600},  // height decides
+        {800, 600, 1.0f, 800, 600},         // exactly the box
+        {0, 0, 1.0f, 0, 0},                 // a sheet that failed to load
+        {1000, 0, 0.8f, 800, 0},            // zero height: +infinity never wins
+        {0, 1200, 0.5f, 0, 600},            // zero width
     };
     for (const ScaleCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
@@ -60,17 +60,14 @@ struct PointCase {
 
 TEST(ClientToSheet, SubtractsTheCornerAndDividesTowardZero)
 {
-    const PointCase cases[] = {
-        {30, 60, 1.0f, 10, 10},
-        {35, 65, 1.0f, 15, 15},
-        {36, 60, 1.0f, 16, 10},
-        {20, 50, 1.0f, 0, 0},
-        {21, 51, 0.5f, 2, 2},
-        {19, 50, 0.5f, -2, 0},
-        {19, 49, 0.8f, -1, -1},     // -1.25 truncates to -1: left of the corner is never 0
-        {817, 50, 0.99626398f, 799, 0},  // 797 / 0.99626398 = 799.98...
-        {1000, 700, 0.5f, 1960, 1300},
-    };
+    const PointCase cases[] =
+        {
+            {30, 60, 1.0f, 10, 10},         {35, 65, 1.0f, 15, 15}, {36, 60, 1.0f, 16, 10},
+            {20, 50, 1.0f, 0, 0},           {21, 51, 0.5f, 2, 2},   {19, 50, 0.5f, -2, 0},
+            {19, 49, 0.8f, -1, -1},          // -1.25 truncates to -1: left of the corner is never 0
+            {817, 50, 0.99626398f, 799, 0},  // 797 / 0.99626398 = 799.98...
+            {1000, 700, 0.5f, 1960, 1300},
+        };
     for (const PointCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.clientX << ", " << c.clientY << ") at " << c.scale);
         const SheetPoint pt = ClientToSheet(c.clientX, c.clientY, c.scale);
@@ -101,7 +98,7 @@ TEST(HitTest, UnrotatedRecordIncludesBothEnds)
 {
     const PNGCfg cfg = Record(L"a", 10, 10, 5, 5);
     const HitCase cases[] = {
-        {10, 10, true}, {15, 15, true}, {12, 13, true}, {15, 10, true}, {10, 15, true},
+        {10, 10, true},  {15, 15, true}, {12, 13, true},  {15, 10, true}, {10, 15, true},
         {16, 10, false}, {9, 10, false}, {10, 16, false}, {10, 9, false}, {16, 16, false},
     };
     for (const HitCase& c : cases) {
@@ -114,7 +111,7 @@ TEST(HitTest, RotatedRecordSwapsWidthAndHeight)
 {
     const PNGCfg cfg = Record(L"r", 0, 0, 10, 4, true);
     const HitCase cases[] = {
-        {4, 10, true}, {0, 0, true}, {4, 0, true}, {0, 10, true},
+        {4, 10, true}, {0, 0, true},   {4, 0, true},   {0, 10, true},
         {5, 0, false}, {0, 11, false}, {10, 4, false}, {-1, 0, false},
     };
     for (const HitCase& c : cases) {
@@ -161,7 +158,7 @@ TEST(MarkFromRow, ScalesTheRowIntoClientPixels)
         {-30, -30, 0, 0, false, 1.0f, {-10, 20, 0, 0}},
         {-100, -200, 0, 0, false, 0.5f, {-30, -50, 0, 0}},  // -30.0 stays -30
         {-25, -101, 0, 0, false, 1.0f, {-5, -51, 0, 0}},
-        {-41, 0, 0, 0, false, 0.5f, {0, 50, 0, 0}},         // -0.5 truncates toward zero
+        {-41, 0, 0, 0, false, 0.5f, {0, 50, 0, 0}},  // -0.5 truncates toward zero
     };
     for (const MarkCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << "," << c.w << "," << c.h
@@ -204,7 +201,7 @@ TEST(ForEachHit, ReportsEveryHitInListOrderAndSkipsTheLastRecord)
     EXPECT_EQ(Hits(list, {20, 10}), Names{L"right"});
     EXPECT_EQ(Hits(list, {4, 30}), Names{L"turned"});
     EXPECT_EQ(Hits(list, {5, 30}), Names{});
-    EXPECT_EQ(Hits(list, {50, 50}), Names{});                    // only the last record covers it
+    EXPECT_EQ(Hits(list, {50, 50}), Names{});  // only the last record covers it
     EXPECT_EQ(Hits(list, {-1, 0}), Names{});
 }
 

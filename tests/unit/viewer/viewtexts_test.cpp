@@ -12,8 +12,8 @@
 namespace {
 
 // The Chinese texts spelled by code point, independent of the sources' encoding.
-const std::wstring kWidth = L"\u5bbd=";        // 宽=
-const std::wstring kHeight = L"\u9ad8=";       // 高=
+const std::wstring kWidth = L"\u5bbd=";              // 宽=
+const std::wstring kHeight = L"\u9ad8=";             // 高=
 const std::wstring kScale = L"\u7f29\u653e\u6bd4=";  // 缩放比=
 
 std::wstring Line(const char* w, const char* h, const char* s)
@@ -44,7 +44,8 @@ TEST(DimensionLine, SixDecimalsAndFourSpacesBetweenTheFields)
 TEST(RowTexts, SevenColumnsInListOrder)
 {
     const RowTexts rotated = MakeRowTexts(3, Record(L"\u7cbe\u7075/hero 01.png", 12, -4, 30, 20, true));
-    const wchar_t* const expectRotated[7] = {L"3", L"\u7cbe\u7075/hero 01.png", L"30", L"20", L"12", L"-4", L"\u662f"};
+    const wchar_t* const expectRotated[7] = {
+        L"3", L"\u7cbe\u7075/hero 01.png", L"30", L"20", L"12", L"-4", L"\u662f"};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(rotated.col[i].str(), expectRotated[i]) << "column " << i;
 
     const RowTexts upright = MakeRowTexts(0, Record(L"", INT_MAX, INT_MIN, 0, 1, false));

@@ -33,9 +33,9 @@ public:
         s_current = nullptr;
     }
 
-    HWND seen = nullptr;        // the About box, once it was shown
-    HWND owner = nullptr;       // its owner window
-    BOOL ownerEnabled = TRUE;   // whether the owner accepted input while the box was up
+    HWND seen = nullptr;              // the About box, once it was shown
+    HWND owner = nullptr;             // its owner window
+    BOOL ownerEnabled = TRUE;         // whether the owner accepted input while the box was up
     std::vector<std::wstring> texts;  // its controls' texts, in tab order
     int shownCount = 0;
 
@@ -224,7 +224,7 @@ TEST_F(MainWindowSysCommand, MinimiseRestoreAndCloseBehaveAsUsual)
     Send(SC_RESTORE);
     EXPECT_FALSE(IsIconic(m_hwnd));
     EXPECT_TRUE(IsWindowVisible(m_hwnd));
-    Send(SC_CLOSE);   // WM_CLOSE: the dialog's Cancel
+    Send(SC_CLOSE);  // WM_CLOSE: the dialog's Cancel
     EXPECT_EQ(m_dlg->GetModalResult(), IDCANCEL);
     EXPECT_EQ(driver.shownCount, 0);
 }

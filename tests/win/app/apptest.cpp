@@ -23,7 +23,10 @@ std::wstring WinPath(const char* unixPath)
     return path;
 }
 
-std::wstring LumbrackExe() { return WinPath(LUMBRACK_EXE); }
+std::wstring LumbrackExe()
+{
+    return WinPath(LUMBRACK_EXE);
+}
 
 std::wstring WindowText(HWND hwnd)
 {

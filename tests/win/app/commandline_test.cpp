@@ -16,7 +16,7 @@ TEST(CommandLine, OneArgumentIsTheSheet)
         {L"\"C:\\Program Files\\Lumbrack.exe\" \"Z:\\work\\my sheets\\\u7cbe\u7075.png\"",
          L"Z:\\work\\my sheets\\\u7cbe\u7075.png"},
         {L"Lumbrack.exe a.png   ", L"a.png"},
-        {L"Lumbrack.exe a.png b.png", L""},   // more than one argument: nothing opened
+        {L"Lumbrack.exe a.png b.png", L""},  // more than one argument: nothing opened
         {L"Lumbrack.exe \"\"", L""},
     };
     for (const Case& c : cases) {

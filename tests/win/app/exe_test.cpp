@@ -23,7 +23,8 @@ public:
         if (!argument.empty()) line += L" \"" + argument + L"\"";
         STARTUPINFOW startup = {};
         startup.cb = sizeof(startup);
-        if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_info))
+        if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &m_info))
             m_info = {};
     }
     ~LumbrackProcess()
@@ -55,6 +56,7 @@ public:
         GetExitCodeProcess(m_info.hProcess, &code);
         return code;
     }
+
 private:
     PROCESS_INFORMATION m_info = {};
 };

@@ -21,7 +21,8 @@ protected:
     void SetUp() override
     {
         m_path = apptest::LumbrackExe();
-        m_module = LoadLibraryExW(m_path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        m_module = LoadLibraryExW(m_path.c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_NE(m_module, nullptr) << "cannot read " << m_path;
     }
     void TearDown() override
@@ -46,10 +47,27 @@ protected:
 class TemplateReader {
 public:
     explicit TemplateReader(const std::vector<unsigned char>& bytes) : m_bytes(bytes) {}
-    WORD Word() { WORD v; std::memcpy(&v, At(2), 2); m_pos += 2; return v; }
-    DWORD Dword() { DWORD v; std::memcpy(&v, At(4), 4); m_pos += 4; return v; }
+    WORD Word()
+    {
+        WORD v;
+        std::memcpy(&v, At(2), 2);
+        m_pos += 2;
+        return v;
+    }
+    DWORD Dword()
+    {
+        DWORD v;
+        std::memcpy(&v, At(4), 4);
+        m_pos += 4;
+        return v;
+    }
     short Short() { return short(Word()); }
-    BYTE Byte() { BYTE v = *At(1); m_pos += 1; return v; }
+    BYTE Byte()
+    {
+        BYTE v = *At(1);
+        m_pos += 1;
+        return v;
+    }
     // A string or an ordinal ("#n").
     std::wstring SzOrOrd()
     {
@@ -77,10 +95,10 @@ TEST_F(LumbrackResources, AboutBoxTemplateIsExact)
     const auto bytes = Bytes(RT_DIALOG, MAKEINTRESOURCEW(IDD_ABOUTBOX), kChinese);
     ASSERT_FALSE(bytes.empty());
     TemplateReader r(bytes);
-    EXPECT_EQ(r.Word(), 1);           // extended template
+    EXPECT_EQ(r.Word(), 1);  // extended template
     EXPECT_EQ(r.Word(), 0xFFFF);
-    r.Dword();                        // help id
-    EXPECT_EQ(r.Dword(), 0u);         // extended style
+    r.Dword();                 // help id
+    EXPECT_EQ(r.Dword(), 0u);  // extended style
     EXPECT_EQ(r.Dword(), 0x80C800C8u);
     const WORD count = r.Word();
     EXPECT_EQ(count, 4);
@@ -88,21 +106,21 @@ TEST_F(LumbrackResources, AboutBoxTemplateIsExact)
     EXPECT_EQ(r.Short(), 0);
     EXPECT_EQ(r.Short(), 170);
     EXPECT_EQ(r.Short(), 62);
-    EXPECT_EQ(r.SzOrOrd(), L"");      // no menu
-    EXPECT_EQ(r.SzOrOrd(), L"");      // no class of its own
+    EXPECT_EQ(r.SzOrOrd(), L"");  // no menu
+    EXPECT_EQ(r.SzOrOrd(), L"");  // no class of its own
     EXPECT_EQ(r.SzOrOrd(), apptest::kAboutCaption);
-    EXPECT_EQ(r.Word(), 9);           // points
-    EXPECT_EQ(r.Word(), 0);           // weight
-    EXPECT_EQ(r.Byte(), 0);           // not italic
-    EXPECT_EQ(r.Byte(), 1);           // DEFAULT_CHARSET
+    EXPECT_EQ(r.Word(), 9);  // points
+    EXPECT_EQ(r.Word(), 0);  // weight
+    EXPECT_EQ(r.Byte(), 0);  // not italic
+    EXPECT_EQ(r.Byte(), 1);  // DEFAULT_CHARSET
     EXPECT_EQ(r.SzOrOrd(), L"MS Shell Dlg");
 
     struct Item {
         DWORD style;
         short x, y, cx, cy;
         int id;
-        const wchar_t* cls;   // lower case; ordinals as "#n"
-        std::wstring text;    // empty: any non-empty text
+        const wchar_t* cls;  // lower case; ordinals as "#n"
+        std::wstring text;   // empty: any non-empty text
     } const items[] = {
         {0x50000003, 14, 14, 21, 20, -1, L"static", L"#128"},
         {0x50020080, 42, 14, 114, 8, -1, L"static", L"Lumbrack\uff0c1.0 \u7248"},
@@ -112,8 +130,8 @@ TEST_F(LumbrackResources, AboutBoxTemplateIsExact)
     for (int i = 0; i < count && i < 4; ++i) {
         SCOPED_TRACE(testing::Message() << "control " << i);
         r.Align4();
-        r.Dword();                              // help id
-        EXPECT_EQ(r.Dword(), 0u);               // no extended style
+        r.Dword();                 // help id
+        EXPECT_EQ(r.Dword(), 0u);  // no extended style
         EXPECT_EQ(r.Dword(), items[i].style);
         EXPECT_EQ(r.Short(), items[i].x);
         EXPECT_EQ(r.Short(), items[i].y);
@@ -131,7 +149,7 @@ TEST_F(LumbrackResources, AboutBoxTemplateIsExact)
             EXPECT_FALSE(text.empty());
         else
             EXPECT_EQ(text, items[i].text);
-        r.Skip(r.Word());                       // creation data
+        r.Skip(r.Word());  // creation data
     }
 }
 
@@ -155,8 +173,8 @@ TEST_F(LumbrackResources, IconIsOneImageOf100By100At24Bits)
     WORD count;
     std::memcpy(&count, &group[4], 2);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(group[6], 100);                 // width
-    EXPECT_EQ(group[7], 100);                 // height
+    EXPECT_EQ(group[6], 100);  // width
+    EXPECT_EQ(group[7], 100);  // height
     WORD bits, imageId;
     std::memcpy(&bits, &group[6 + 6], 2);
     std::memcpy(&imageId, &group[6 + 12], 2);
@@ -166,11 +184,12 @@ TEST_F(LumbrackResources, IconIsOneImageOf100By100At24Bits)
     BITMAPINFOHEADER header;
     std::memcpy(&header, image.data(), sizeof(header));
     EXPECT_EQ(header.biWidth, 100);
-    EXPECT_EQ(header.biHeight, 200);          // colour and mask
+    EXPECT_EQ(header.biHeight, 200);  // colour and mask
     EXPECT_EQ(header.biBitCount, 24);
 
     // Loaded at its own size, as the windows show it.
-    HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 0, 0, 0));
+    HICON icon = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 0, 0, 0));
     ASSERT_NE(icon, nullptr);
     ICONINFO info = {};
     ASSERT_TRUE(GetIconInfo(icon, &info));
@@ -205,7 +224,8 @@ TEST_F(LumbrackResources, VersionBlock)
     EXPECT_EQ(fixed->dwFileSubtype, 0u);
 
     WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
+                               reinterpret_cast<void**>(&translation), &length));
     ASSERT_EQ(length, 4u);
     EXPECT_EQ(translation[0], 0x0804);
     EXPECT_EQ(translation[1], 936);
@@ -234,21 +254,23 @@ TEST_F(LumbrackResources, VersionBlock)
 TEST_F(LumbrackResources, ManifestAsksForCommonControls6OfTheProgramsArchitecture)
 {
     int manifests = 0;
-    EnumResourceNamesW(m_module, RT_MANIFEST,
-                       [](HMODULE, LPCWSTR, LPWSTR, LONG_PTR count) -> BOOL {
-                           ++*reinterpret_cast<int*>(count);
-                           return TRUE;
-                       },
-                       LONG_PTR(&manifests));
+    EnumResourceNamesW(
+        m_module, RT_MANIFEST,
+        [](HMODULE, LPCWSTR, LPWSTR, LONG_PTR count) -> BOOL {
+            ++*reinterpret_cast<int*>(count);
+            return TRUE;
+        },
+        LONG_PTR(&manifests));
     EXPECT_EQ(manifests, 1);
     const auto bytes = Bytes(RT_MANIFEST, MAKEINTRESOURCEW(1), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
     ASSERT_FALSE(bytes.empty());
     const std::string xml(bytes.begin(), bytes.end());
-    for (const char* part : {"level=\"asInvoker\"", "uiAccess=\"false\"", "type=\"win32\"",
-                             "name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"",
-                             "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\"",
+    for (const char* part : {
+             "level=\"asInvoker\"", "uiAccess=\"false\"", "type=\"win32\"",
+                 "name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"",
+                 "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\"",
 #if defined(_WIN64)
-                             "processorArchitecture=\"amd64\""
+                 "processorArchitecture=\"amd64\""
 #else
                              "processorArchitecture=\"x86\""
 #endif

@@ -20,7 +20,7 @@ void CALLBACK CloseMainWindow(HWND, UINT, UINT_PTR id, DWORD)
 TEST(AppStart, RunsTheMainWindowUntilItClosesThenReturnsFalse)
 {
     CWinApp* app = AfxGetApp();
-    ASSERT_NE(dynamic_cast<CLumbrackApp*>(app), nullptr);   // the one static application object
+    ASSERT_NE(dynamic_cast<CLumbrackApp*>(app), nullptr);  // the one static application object
     EXPECT_EQ(app->m_pMainWnd, nullptr);
 
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, CloseMainWindow);
@@ -30,8 +30,10 @@ TEST(AppStart, RunsTheMainWindowUntilItClosesThenReturnsFalse)
     EXPECT_FALSE(result);
     EXPECT_EQ(app->m_pMainWnd, nullptr);
     EXPECT_EQ(apptest::FindTopLevel(0, L"Lumbrack"), nullptr);
-    EXPECT_EQ(app->GetRegistryKey(),
-              CString(L"\u5e94\u7528\u7a0b\u5e8f\u5411\u5bfc\u751f\u6210\u7684\u672c\u5730\u5e94\u7528\u7a0b\u5e8f"));
+    EXPECT_EQ(
+        app->GetRegistryKey(),
+        CString(
+            L"\u5e94\u7528\u7a0b\u5e8f\u5411\u5bfc\u751f\u6210\u7684\u672c\u5730\u5e94\u7528\u7a0b\u5e8f"));
     // The destroyed main window asked the framework to quit.
     MSG msg;
     EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));

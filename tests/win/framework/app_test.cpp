@@ -11,7 +11,11 @@ class CTestApp : public CWinAppEx {
 public:
     int helps = 0;
     int exitCode = 0;
-    void OnHelpCommand() { ++helps; CWinApp::OnHelp(); }
+    void OnHelpCommand()
+    {
+        ++helps;
+        CWinApp::OnHelp();
+    }
     int ExitInstance() override { return exitCode; }
     DECLARE_MESSAGE_MAP()
 };
@@ -44,7 +48,7 @@ TEST(App, UnhandledCommandGoesToTheApplicationsMap)
     CDialog dlg(IDD_FW_TEST);
     ASSERT_TRUE(dlg.Create());
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
-    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(ID_HELP, 1), 0);   // from an accelerator
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(ID_HELP, 1), 0);  // from an accelerator
     EXPECT_EQ(2, app.helps);
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(ID_HELP + 1, 0), 0);
     EXPECT_EQ(2, app.helps);

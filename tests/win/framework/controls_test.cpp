@@ -32,7 +32,7 @@ TEST(ListCtrl, ColumnsItemsTextsAndSelection)
     EXPECT_EQ(0, list.InsertItem(0, L"0"));
     EXPECT_EQ(1, list.InsertItem(1, L"1"));
     EXPECT_TRUE(list.SetItemText(0, 1, L"hero.png"));
-    CString longName(L'x', 700);   // longer than the first read buffer
+    CString longName(L'x', 700);  // longer than the first read buffer
     EXPECT_TRUE(list.SetItemText(1, 1, longName));
     EXPECT_EQ(2, list.GetItemCount());
     EXPECT_EQ(CString(L"0"), list.GetItemText(0, 0));
@@ -70,7 +70,7 @@ TEST(ToolTipCtrl, CreateAddUpdateAndRelay)
     EXPECT_EQ(CString(L"second text"), tip.GetText(label, 1));
 
     MSG msg = {label->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3), DWORD(::GetMessageTime()), {0, 0}};
-    tip.RelayEvent(&msg);   // must not disturb anything
+    tip.RelayEvent(&msg);  // must not disturb anything
     tip.RelayEvent(nullptr);
     EXPECT_EQ(CString(L"second text"), tip.GetText(label, 1));
 
@@ -174,12 +174,14 @@ TEST(Geometry, RectEdgesAndSizes)
     CRect r(10, 20, 30, 60);
     EXPECT_EQ(20, r.Width());
     EXPECT_EQ(40, r.Height());
-    struct Case { int x, y; BOOL inside; };
+    struct Case {
+        int x, y;
+        BOOL inside;
+    };
     const Case cases[] = {
         {10, 20, TRUE}, {29, 59, TRUE}, {30, 20, FALSE}, {10, 60, FALSE}, {9, 30, FALSE}, {15, 19, FALSE},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.inside, r.PtInRect(CPoint(c.x, c.y))) << c.x << "," << c.y;
+    for (const Case& c : cases) EXPECT_EQ(c.inside, r.PtInRect(CPoint(c.x, c.y))) << c.x << "," << c.y;
     CPoint p;
     EXPECT_EQ(0, p.x);
     CSize s(3, 4);
@@ -191,7 +193,11 @@ public:
     CTimerDlg() : CDialog(IDD_FW_TEST) {}
     int ticks = 0;
     UINT_PTR lastId = 0;
-    void OnTimer(UINT_PTR id) { ++ticks; lastId = id; }
+    void OnTimer(UINT_PTR id)
+    {
+        ++ticks;
+        lastId = id;
+    }
     DECLARE_MESSAGE_MAP()
 };
 

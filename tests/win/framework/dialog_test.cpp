@@ -25,20 +25,17 @@ public:
         boundAtPreSubclass = CWnd::FromHandlePermanent(m_hWnd) == this;
         ourProcAtPreSubclass =
             ::GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&CWnd::WndProc);
-        if (log)
-            log->push_back("label PreSubclassWindow");
+        if (log) log->push_back("label PreSubclassWindow");
         CStatic::PreSubclassWindow();
     }
     BOOL PreTranslateMessage(MSG* pMsg) override
     {
-        if (pMsg->message == kProbe && log)
-            log->push_back("label PreTranslateMessage");
+        if (pMsg->message == kProbe && log) log->push_back("label PreTranslateMessage");
         return pMsg->message == kProbe && eat;
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == kProbe)
-            ++probesDispatched;
+        if (message == kProbe) ++probesDispatched;
         return CStatic::WindowProc(message, wParam, lParam);
     }
 };
@@ -64,28 +61,31 @@ public:
     {
         CDialog::OnInitDialog();
         log.push_back("OnInitDialog");
-        if (action)
-            action(m_hWnd);
+        if (action) action(m_hWnd);
         return TRUE;
     }
     BOOL PreTranslateMessage(MSG* pMsg) override
     {
-        if (pMsg->message == kProbe)
-            log.push_back("dialog PreTranslateMessage");
+        if (pMsg->message == kProbe) log.push_back("dialog PreTranslateMessage");
         return FALSE;
     }
 };
 
 TEST(DialogModal, EndsAsTheDialogManagerDoes)
 {
-    struct Case { const char* name; Action action; INT_PTR expected; };
+    struct Case {
+        const char* name;
+        Action action;
+        INT_PTR expected;
+    };
     const Case cases[] = {
-        {"OK button", [](HWND d) {
+        {"OK button",
+         [](HWND d) {
              ::PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(::GetDlgItem(d, IDOK)));
-         }, IDOK},
-        {"Cancel button", [](HWND d) {
-             ::PostMessageW(::GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0);
-         }, IDCANCEL},
+         },
+         IDOK},
+        {"Cancel button", [](HWND d) { ::PostMessageW(::GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0); },
+         IDCANCEL},
         {"Enter key", [](HWND d) { ::PostMessageW(d, WM_KEYDOWN, VK_RETURN, 0); }, IDOK},
         {"Escape key", [](HWND d) { ::PostMessageW(d, WM_KEYDOWN, VK_ESCAPE, 0); }, IDCANCEL},
         {"close box", [](HWND d) { ::PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
@@ -96,8 +96,7 @@ TEST(DialogModal, EndsAsTheDialogManagerDoes)
         EXPECT_EQ(c.expected, dlg.DoModal()) << c.name;
         EXPECT_EQ(nullptr, dlg.m_hWnd) << c.name << ": the window is destroyed after the run";
         bool saved = false;
-        for (const std::string& entry : dlg.log)
-            saved = saved || entry == "exchange save";
+        for (const std::string& entry : dlg.log) saved = saved || entry == "exchange save";
         EXPECT_EQ(c.expected == IDOK, saved) << c.name << ": OnOK exchanges data, OnCancel does not";
     }
 }
@@ -120,8 +119,7 @@ TEST(DialogModal, PreTranslateMessageSeesMessagesOfChildAndDialogFirst)
     EXPECT_EQ(IDOK, dlg.DoModal());
     std::vector<std::string> probes;
     for (const std::string& entry : dlg.log)
-        if (entry.find("PreTranslate") != std::string::npos)
-            probes.push_back(entry);
+        if (entry.find("PreTranslate") != std::string::npos) probes.push_back(entry);
     EXPECT_EQ((std::vector<std::string>{"label PreTranslateMessage", "dialog PreTranslateMessage"}), probes);
     EXPECT_EQ(1, dlg.m_label.probesDispatched);
 }
@@ -159,8 +157,7 @@ TEST(DialogModal, OwnerIsDisabledDuringTheRunAndEnabledAfter)
         }
         BOOL PreTranslateMessage(MSG* pMsg) override
         {
-            if (pMsg->message == WM_APP + 1)
-                s_enabledDuringRun = ::IsWindowEnabled(s_owner);
+            if (pMsg->message == WM_APP + 1) s_enabledDuringRun = ::IsWindowEnabled(s_owner);
             return FALSE;
         }
     } modal(&owner);
@@ -179,7 +176,8 @@ TEST(DialogModeless, DataExchangeAttachesOnceAfterPreSubclassWindow)
     EXPECT_TRUE(dlg.m_label.boundAtPreSubclass) << "attached before PreSubclassWindow";
     EXPECT_FALSE(dlg.m_label.ourProcAtPreSubclass) << "the window procedure is replaced after it";
     EXPECT_EQ(reinterpret_cast<LONG_PTR>(&CWnd::WndProc), ::GetWindowLongPtrW(label, GWLP_WNDPROC));
-    EXPECT_EQ((std::vector<std::string>{"exchange load", "label PreSubclassWindow", "OnInitDialog"}), dlg.log);
+    EXPECT_EQ((std::vector<std::string>{"exchange load", "label PreSubclassWindow", "OnInitDialog"}),
+              dlg.log);
 
     // Later exchanges change nothing.
     EXPECT_TRUE(dlg.UpdateData(TRUE));

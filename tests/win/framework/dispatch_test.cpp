@@ -13,7 +13,7 @@ class CReflectingLabel : public CStatic {
 public:
     int clicks = 0;
     UINT colourKind = 0;
-    HBRUSH brush = nullptr;   // what CtlColor returns (null: not handled)
+    HBRUSH brush = nullptr;  // what CtlColor returns (null: not handled)
     void OnClicked() { ++clicks; }
     HBRUSH CtlColor(CDC* pDC, UINT nCtlColor)
     {
@@ -102,7 +102,7 @@ TEST_F(DispatchTest, BaseEntryRunsWhenTheDerivedClassHasNone)
 {
     HWND button = Item(IDC_FW_BUTTON);
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FW_BUTTON, BN_CLICKED), LPARAM(button));
-    dlg.SendMessage(WM_NOTIFY, IDC_FW_LIST, 0);   // no NMHDR: nothing to match
+    dlg.SendMessage(WM_NOTIFY, IDC_FW_LIST, 0);  // no NMHDR: nothing to match
     EXPECT_EQ(std::vector<std::string>{"base button"}, dlg.calls);
 }
 

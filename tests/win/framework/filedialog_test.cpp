@@ -14,7 +14,7 @@ int DriveFileDialog(DWORD thread, const wchar_t* path)
     for (int i = 0; i < 1000; ++i) {
         HWND dlg = FindDialogOfThread(thread);
         if (dlg) {
-            ::Sleep(200);   // let it finish filling itself
+            ::Sleep(200);  // let it finish filling itself
             if (!path) {
                 ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
                 return 0;
@@ -24,7 +24,8 @@ int DriveFileDialog(DWORD thread, const wchar_t* path)
                 HWND edit = ::GetDlgItem(dlg, id);
                 if (!edit) {
                     // The item-based dialog keeps its box inside a combo box.
-                    edit = ::FindWindowExW(::GetDlgItem(dlg, id == 0x480 ? 0x47C : 0x480), nullptr, L"Edit", nullptr);
+                    edit = ::FindWindowExW(::GetDlgItem(dlg, id == 0x480 ? 0x47C : 0x480), nullptr, L"Edit",
+                                           nullptr);
                 }
                 if (edit) {
                     ::SendMessageW(edit, WM_SETTEXT, 0, LPARAM(path));

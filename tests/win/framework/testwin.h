@@ -27,17 +27,23 @@ inline void PumpFor(DWORD ms)
 // The first visible #32770 window (other than `except`) owned by thread `threadId`.
 inline HWND FindDialogOfThread(DWORD threadId, HWND except = nullptr)
 {
-    struct Search { HWND except; HWND found; } search{except, nullptr};
-    ::EnumThreadWindows(threadId, [](HWND hWnd, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        wchar_t cls[32] = {};
-        ::GetClassNameW(hWnd, cls, 32);
-        if (hWnd != s->except && lstrcmpW(cls, L"#32770") == 0 && ::IsWindowVisible(hWnd)) {
-            s->found = hWnd;
-            return FALSE;
-        }
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&search));
+    struct Search {
+        HWND except;
+        HWND found;
+    } search{except, nullptr};
+    ::EnumThreadWindows(
+        threadId,
+        [](HWND hWnd, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            wchar_t cls[32] = {};
+            ::GetClassNameW(hWnd, cls, 32);
+            if (hWnd != s->except && lstrcmpW(cls, L"#32770") == 0 && ::IsWindowVisible(hWnd)) {
+                s->found = hWnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

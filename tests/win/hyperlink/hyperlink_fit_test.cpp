@@ -26,7 +26,12 @@ enum class Vertical { Top, Centre };
 
 TEST(HyperLinkFit, KeepsTheEdgeOrCentreOfItsAlignment)
 {
-    struct Case { int id; const wchar_t* text; Horizontal h; Vertical v; };
+    struct Case {
+        int id;
+        const wchar_t* text;
+        Horizontal h;
+        Vertical v;
+    };
     const Case cases[] = {
         {IDC_HL_LEFT, L"Left label text", Horizontal::Left, Vertical::Top},
         {IDC_HL_CENTER, L"Centred", Horizontal::Centre, Vertical::Top},
@@ -50,11 +55,15 @@ TEST(HyperLinkFit, KeepsTheEdgeOrCentreOfItsAlignment)
 
         EXPECT_NEAR(extent.cx, after.Width(), 1) << "id " << c.id;
         switch (c.h) {
-        case Horizontal::Left: EXPECT_EQ(before.left, after.left) << "id " << c.id; break;
-        case Horizontal::Right: EXPECT_EQ(before.right, after.right) << "id " << c.id; break;
-        case Horizontal::Centre:
-            EXPECT_NEAR(before.left + before.right, after.left + after.right, 2) << "id " << c.id;
-            break;
+            case Horizontal::Left:
+                EXPECT_EQ(before.left, after.left) << "id " << c.id;
+                break;
+            case Horizontal::Right:
+                EXPECT_EQ(before.right, after.right) << "id " << c.id;
+                break;
+            case Horizontal::Centre:
+                EXPECT_NEAR(before.left + before.right, after.left + after.right, 2) << "id " << c.id;
+                break;
         }
         if (c.v == Vertical::Top) {
             EXPECT_EQ(before.top, after.top) << "id " << c.id;

@@ -28,9 +28,9 @@ protected:
     }
     void SetDefault(const std::wstring& value)
     {
-        ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExW(key, nullptr, 0, REG_SZ,
-                                                  reinterpret_cast<const BYTE*>(value.c_str()),
-                                                  DWORD((value.size() + 1) * sizeof(wchar_t))));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                   DWORD((value.size() + 1) * sizeof(wchar_t))));
     }
     HKEY key = nullptr;
     CTestLink link;
@@ -89,8 +89,7 @@ TEST(HyperLinkRegistry, WebPageClassOfThisSystem)
     wchar_t out[kLinkCommandChars];
     HKEY htm = nullptr;
     bool registered = ::RegOpenKeyExW(HKEY_CLASSES_ROOT, L".htm", 0, KEY_QUERY_VALUE, &htm) == ERROR_SUCCESS;
-    if (htm)
-        ::RegCloseKey(htm);
+    if (htm) ::RegCloseKey(htm);
     LONG result = link.ReadRegDefault(HKEY_CLASSES_ROOT, L".htm", out);
     EXPECT_EQ(registered, result == ERROR_SUCCESS);
     if (registered) {
@@ -102,8 +101,7 @@ TEST(HyperLinkRegistry, WebPageClassOfThisSystem)
 CString MissingPath(int length)
 {
     CString path(L"Z:\\lumbrack-no-such-folder\\");
-    while (path.GetLength() < length)
-        path += L"n";
+    while (path.GetLength() < length) path += L"n";
     return path;
 }
 
@@ -111,7 +109,8 @@ TEST(HyperLinkOpen, OverlongTargetReportsTheShellsOwnResult)
 {
     // Too long for the fallback's command line: the shell's result stands.
     CString target = MissingPath(kLinkCommandChars + 20);
-    int shell = int(reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", target, nullptr, nullptr, SW_SHOW)));
+    int shell =
+        int(reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", target, nullptr, nullptr, SW_SHOW)));
     ASSERT_LE(shell, 32);
     CTestLink link;
     EXPECT_EQ(shell, link.OpenTarget(target, SW_SHOW));
@@ -123,8 +122,7 @@ TEST(HyperLinkOpen, HarmlessProgramOpensThroughTheShell)
     ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
     CString path(exe);
     int slash = path.GetLength() - 1;
-    while (slash >= 0 && path[slash] != L'\\')
-        --slash;
+    while (slash >= 0 && path[slash] != L'\\') --slash;
     CTestLink link;
     EXPECT_GT(link.OpenTarget(path.Left(slash + 1) + L"hyperlink-noop.exe", SW_SHOW), 32);
 }
@@ -134,15 +132,18 @@ void ReadAndCloseBox(DWORD thread, CString* caption, CString* text)
 {
     for (int i = 0; i < 500; ++i) {
         HWND found = nullptr;
-        ::EnumThreadWindows(thread, [](HWND hWnd, LPARAM lp) -> BOOL {
-            wchar_t cls[16] = {};
-            ::GetClassNameW(hWnd, cls, 16);
-            if (lstrcmpW(cls, L"#32770") == 0 && ::IsWindowVisible(hWnd) && ::GetDlgItem(hWnd, 0xFFFF)) {
-                *reinterpret_cast<HWND*>(lp) = hWnd;
-                return FALSE;
-            }
-            return TRUE;
-        }, LPARAM(&found));
+        ::EnumThreadWindows(
+            thread,
+            [](HWND hWnd, LPARAM lp) -> BOOL {
+                wchar_t cls[16] = {};
+                ::GetClassNameW(hWnd, cls, 16);
+                if (lstrcmpW(cls, L"#32770") == 0 && ::IsWindowVisible(hWnd) && ::GetDlgItem(hWnd, 0xFFFF)) {
+                    *reinterpret_cast<HWND*>(lp) = hWnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            LPARAM(&found));
         if (found) {
             wchar_t buffer[1024] = {};
             ::GetWindowTextW(found, buffer, 1024);
@@ -159,7 +160,8 @@ void ReadAndCloseBox(DWORD thread, CString* caption, CString* text)
 TEST(HyperLinkOpen, FailedClickClearsVisitedAndShowsTheErrorBox)
 {
     CString target = MissingPath(kLinkCommandChars + 20);
-    int shell = int(reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", target, nullptr, nullptr, SW_SHOW)));
+    int shell =
+        int(reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", target, nullptr, nullptr, SW_SHOW)));
     ASSERT_LE(shell, 32);
 
     CLinkDlg dlg;

@@ -10,7 +10,11 @@ constexpr COLORREF kHover = RGB(255, 0, 0);
 
 // The text colour the label asks for through the reflected colour message, and
 // whether it answered with the hollow brush and a transparent background.
-struct Colour { COLORREF text; bool nullBrush; int bkMode; };
+struct Colour {
+    COLORREF text;
+    bool nullBrush;
+    int bkMode;
+};
 Colour AskColour(CLinkDlg& dlg)
 {
     HDC dc = ::GetDC(dlg.m_link.m_hWnd);
@@ -43,16 +47,14 @@ void TickWithPointerAt(CTestLink& link, POINT screen)
     DropTimerMessages(link);
     ::PostMessageW(link.m_hWnd, WM_TIMER, link.TimerId(), 0);
     MSG msg;
-    if (::PeekMessageW(&msg, link.m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE))
-        ::DispatchMessageW(&msg);
+    if (::PeekMessageW(&msg, link.m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE)) ::DispatchMessageW(&msg);
 }
 
 bool TimerPending(CTestLink& link, DWORD waitMs)
 {
     ::Sleep(waitMs);
     MSG msg;
-    return ::PeekMessageW(&msg, link.m_hWnd, WM_TIMER, WM_TIMER, PM_NOREMOVE) &&
-           msg.wParam == link.TimerId();
+    return ::PeekMessageW(&msg, link.m_hWnd, WM_TIMER, WM_TIMER, PM_NOREMOVE) && msg.wParam == link.TimerId();
 }
 
 TEST(HyperLinkConstruction, ValuesBeforeAttach)
@@ -166,7 +168,7 @@ TEST(HyperLinkColours, SetTextColoursAndTheHighlightStandIn)
 {
     CLinkDlg dlg;
     ASSERT_TRUE(dlg.Create());
-    dlg.ShowWindow(SW_SHOWNA);   // only a visible window collects an update region
+    dlg.ShowWindow(SW_SHOWNA);  // only a visible window collects an update region
     dlg.UpdateWindow();
     ::ValidateRect(dlg.m_link.m_hWnd, nullptr);
     dlg.m_link.SetTextColours(RGB(1, 2, 3), RGB(4, 5, 6), 0xFFFFFFFF);
@@ -191,8 +193,8 @@ TEST(HyperLinkFonts, PlainAndUnderlinedCopiesOfTheLabelsFont)
     CLinkDlg dlg;
     HFONT original = nullptr;
     dlg.beforeAttach = [&](CTestLink&) {
-        original = reinterpret_cast<HFONT>(
-            ::SendMessageW(::GetDlgItem(dlg.m_hWnd, IDC_HL_LEFT), WM_GETFONT, 0, 0));
+        original =
+            reinterpret_cast<HFONT>(::SendMessageW(::GetDlgItem(dlg.m_hWnd, IDC_HL_LEFT), WM_GETFONT, 0, 0));
     };
     ASSERT_TRUE(dlg.Create());
     ASSERT_NE(nullptr, original);
@@ -225,8 +227,12 @@ TEST(HyperLinkFonts, LabelWithoutAFontUsesTheDefaultGuiFont)
 TEST(HyperLinkFonts, UnderlineModesSelectTheirFonts)
 {
     // Font while idle and while hovering, per mode set after attach.
-    struct Case { int mode; bool idleUnderlined; bool hoverUnderlined; };
-    const Case cases[] = { {1, true, true}, {0, false, false}, {5, false, false} };
+    struct Case {
+        int mode;
+        bool idleUnderlined;
+        bool hoverUnderlined;
+    };
+    const Case cases[] = {{1, true, true}, {0, false, false}, {5, false, false}};
     for (const Case& c : cases) {
         CLinkDlg dlg;
         ASSERT_TRUE(dlg.Create());
@@ -271,7 +277,7 @@ TEST(HyperLinkFonts, SameModeChangesNothing)
 {
     CLinkDlg dlg;
     ASSERT_TRUE(dlg.Create());
-    dlg.ShowWindow(SW_SHOWNA);   // only a visible window collects an update region
+    dlg.ShowWindow(SW_SHOWNA);  // only a visible window collects an update region
     dlg.UpdateWindow();
     HFONT before = dlg.m_link.GetFont();
     ::ValidateRect(dlg.m_link.m_hWnd, nullptr);
@@ -325,8 +331,7 @@ TEST(HyperLinkHover, ClickEndsHoverButTheTimerKeepsRunning)
         CString path(exe);
         int slash = -1;
         for (int i = 0; i < path.GetLength(); ++i)
-            if (path[i] == L'\\')
-                slash = i;
+            if (path[i] == L'\\') slash = i;
         link.SetTarget(path.Left(slash + 1) + L"hyperlink-noop.exe");
     };
     ASSERT_TRUE(dlg.Create());
@@ -394,10 +399,10 @@ TEST(HyperLinkCursor, NullRunsTheLoadFromTheWindowsDirectory)
     wchar_t path[MAX_PATH] = {};
     ::GetWindowsDirectoryW(path, MAX_PATH);
     lstrcatW(path, L"\\winhlp32.exe");
-    HMODULE module = ::LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE module =
+        ::LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     bool available = module && ::LoadCursorW(module, MAKEINTRESOURCEW(106));
-    if (module)
-        ::FreeLibrary(module);
+    if (module) ::FreeLibrary(module);
     EXPECT_EQ(available, link.GetLinkCursor() != nullptr);
 }
 

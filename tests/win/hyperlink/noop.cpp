@@ -1,3 +1,9 @@
 // A program that does nothing: a harmless target for the link's successful open.
-int main() { return 0; }
-int wmain() { return 0; }
+int main()
+{
+    return 0;
+}
+int wmain()
+{
+    return 0;
+}

@@ -34,8 +34,7 @@ public:
             HWND label = ::GetDlgItem(m_hWnd, m_nLinkId);
             ::GetWindowRect(label, &templateRect);
             ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&templateRect), 2);
-            if (beforeAttach)
-                beforeAttach(m_link);
+            if (beforeAttach) beforeAttach(m_link);
         }
         DDX_Control(pDX, m_nLinkId, m_link);
     }

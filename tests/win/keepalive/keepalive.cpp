@@ -9,14 +9,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     cls.lpfnWndProc = ::DefWindowProcW;
     cls.hInstance = instance;
     cls.lpszClassName = L"LumbrackKeepAlive";
-    if (!::RegisterClassW(&cls))
-        return 1;
-    HWND window = ::CreateWindowExW(0, cls.lpszClassName, L"Lumbrack keep-alive", WS_OVERLAPPED,
-                                    0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
-    if (!window)
-        return 1;
+    if (!::RegisterClassW(&cls)) return 1;
+    HWND window = ::CreateWindowExW(0, cls.lpszClassName, L"Lumbrack keep-alive", WS_OVERLAPPED, 0, 0, 1, 1,
+                                    nullptr, nullptr, instance, nullptr);
+    if (!window) return 1;
     MSG msg;
-    while (::GetMessageW(&msg, nullptr, 0, 0) > 0)
-        ::DispatchMessageW(&msg);
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
     return 0;
 }

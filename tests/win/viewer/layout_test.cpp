@@ -7,7 +7,8 @@
 namespace viewertest {
 namespace {
 
-std::wstring ClassOf(HWND hwnd) {
+std::wstring ClassOf(HWND hwnd)
+{
     wchar_t buf[64] = L"";
     GetClassNameW(hwnd, buf, 64);
     return buf;
@@ -15,13 +16,14 @@ std::wstring ClassOf(HWND hwnd) {
 
 using LayoutTest = ViewerTest;
 
-TEST_F(LayoutTest, EveryControlHasItsIdClassTextAndStyle) {
+TEST_F(LayoutTest, EveryControlHasItsIdClassTextAndStyle)
+{
     struct Expected {
         int id;
         const wchar_t* cls;
         std::wstring text;
-        DWORD style;      // as in the template
-        DWORD added;      // what the system or the control adds once it runs
+        DWORD style;  // as in the template
+        DWORD added;  // what the system or the control adds once it runs
         DWORD exStyle;
     };
     const Expected controls[] = {
@@ -54,7 +56,10 @@ TEST_F(LayoutTest, EveryControlHasItsIdClassTextAndStyle) {
     EXPECT_EQ(DWORD(GetWindowLongW(child, GWL_STYLE)), 0x50020000u);
     wchar_t help[1024] = L"";
     GetWindowTextW(child, help, 1024);
-    EXPECT_EQ(std::wstring(help).rfind(L"功能：将由TexturePacker打包的png文件和plist文件解析出对应位置并显示名字，方便查看。\n\n使用方法：\n", 0), 0u);
+    EXPECT_EQ(std::wstring(help).rfind(L"功能：将由TexturePacker打包的png文件和plist文件解析出对应位置并显示"
+                                       L"名字，方便查看。\n\n使用方法：\n",
+                                       0),
+              0u);
     EXPECT_EQ(GetWindow(child, GW_HWNDNEXT), nullptr) << "one control too many";
 
     wchar_t caption[64] = L"";
@@ -62,13 +67,14 @@ TEST_F(LayoutTest, EveryControlHasItsIdClassTextAndStyle) {
     EXPECT_STREQ(caption, L"Lumbrack");
 }
 
-TEST_F(LayoutTest, TheListHasSevenCentredColumnsAndFullRowGridStyle) {
+TEST_F(LayoutTest, TheListHasSevenCentredColumnsAndFullRowGridStyle)
+{
     HWND list = Item(IDC_SPRITE_LIST);
     EXPECT_EQ(SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0), 0x21);
     const struct {
         const wchar_t* title;
         int width;
-    } columns[] = {{L"No.", 32},   {L"名字", 120}, {L"宽度", 45},     {L"高度", 48},
+    } columns[] = {{L"No.", 32},   {L"名字", 120}, {L"宽度", 45},    {L"高度", 48},
                    {L"x坐标", 50}, {L"y坐标", 50}, {L"是否旋转", 80}};
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
@@ -88,7 +94,8 @@ TEST_F(LayoutTest, TheListHasSevenCentredColumnsAndFullRowGridStyle) {
     EXPECT_EQ(RowCount(), 0);
 }
 
-TEST_F(LayoutTest, StartsEmptyWithTheFocusOnImport) {
+TEST_F(LayoutTest, StartsEmptyWithTheFocusOnImport)
+{
     EXPECT_EQ(Text(IDC_FILE_NAME), L"");
     EXPECT_EQ(Text(IDC_INFO), L"");
     EXPECT_EQ(GetFocus(), Item(IDC_IMPORT));
@@ -106,7 +113,8 @@ TEST_F(LayoutTest, StartsEmptyWithTheFocusOnImport) {
     EXPECT_EQ(HICON(SendMessageW(Dlg().m_hWnd, WM_QUERYDRAGICON, 0, 0)), Dlg().m_hAppIcon);
 }
 
-TEST_F(LayoutTest, ClearFromAShownAndMarkedSheetEmptiesEverythingButTheName) {
+TEST_F(LayoutTest, ClearFromAShownAndMarkedSheetEmptiesEverythingButTheName)
+{
     ImportAndShow(Fixture("tcc_issue_1.png"));
     DoubleClickRow(2);
     ASSERT_EQ(RowCount(), 3);
@@ -133,7 +141,8 @@ TEST_F(LayoutTest, ClearFromAShownAndMarkedSheetEmptiesEverythingButTheName) {
     EXPECT_EQ(Text(IDC_INFO), L"未载入PNG/PLIST!");
 }
 
-TEST_F(LayoutTest, ShowInfoShowsTheDimensionLineForAnEmptyTextAndAnyOtherTextAsIs) {
+TEST_F(LayoutTest, ShowInfoShowsTheDimensionLineForAnEmptyTextAndAnyOtherTextAsIs)
+{
     const struct {
         float width, height, scale;
         const wchar_t* line;

@@ -16,10 +16,17 @@ const COLORREF kBlue = RGB(20, 60, 200);
 const COLORREF kRed = RGB(255, 0, 0);
 
 // Client point of sheet pixel (x, y) on a sheet drawn at scale 1.
-int CX(int x) { return 20 + x; }
-int CY(int y) { return 50 + y; }
+int CX(int x)
+{
+    return 20 + x;
+}
+int CY(int y)
+{
+    return 50 + y;
+}
 
-void PutMarker() {
+void PutMarker()
+{
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 7);
@@ -29,20 +36,22 @@ void PutMarker() {
     CloseClipboard();
 }
 
-std::string ClipboardAnsi() {
+std::string ClipboardAnsi()
+{
     std::vector<unsigned char> bytes = ClipboardBytes(CF_TEXT);
     return std::string(bytes.begin(), bytes.end());
 }
 
-TEST_F(PointerTest, HoverOverARealSheetAtScaleOneShowsTheNames) {
+TEST_F(PointerTest, HoverOverARealSheetAtScaleOneShowsTheNames)
+{
     ImportAndShow(Fixture("tcc_issue_1.png"));
     const struct {
-        int x, y;   // sheet pixels
+        int x, y;  // sheet pixels
         const wchar_t* name;
     } points[] = {
-        {50, 100, L"tcc_grossini_dance_01.png"},   // rotated 51 x 109 at (2, 79): 2..111 x 79..130
-        {111, 2, L"tcc_grossini_dance_05.png"},    // rotated 75 x 109 at (2, 2): 2..111 x 2..77
-        {2, 241, L"tcc_grossini_dance_08.png"},    // 51 x 109 at (2, 132): 2..53 x 132..241
+        {50, 100, L"tcc_grossini_dance_01.png"},  // rotated 51 x 109 at (2, 79): 2..111 x 79..130
+        {111, 2, L"tcc_grossini_dance_05.png"},   // rotated 75 x 109 at (2, 2): 2..111 x 2..77
+        {2, 241, L"tcc_grossini_dance_08.png"},   // 51 x 109 at (2, 132): 2..53 x 132..241
     };
     for (const auto& p : points) {
         MouseMove(CX(p.x), CY(p.y));
@@ -57,7 +66,8 @@ TEST_F(PointerTest, HoverOverARealSheetAtScaleOneShowsTheNames) {
     EXPECT_EQ(Text(IDC_INFO), L"tcc_grossini_dance_08.png");
 }
 
-TEST_F(PointerTest, HoverOverAScaledRealSheetShowsTheNames) {
+TEST_F(PointerTest, HoverOverAScaledRealSheetShowsTheNames)
+{
     // 529 x 2034: scale 600 / 2034; sprite 0 "heropkparts-1.png" is 525 x 168 at (2, 2).
     ImportAndShow(Fixture("heropk.png"));
     ASSERT_LT(Dlg().m_fScale, 0.3f);
@@ -69,10 +79,12 @@ TEST_F(PointerTest, HoverOverAScaledRealSheetShowsTheNames) {
     EXPECT_EQ(Text(IDC_INFO), L"heropkparts-1.png");
 }
 
-TEST_F(PointerTest, OnASharedEdgeTheLaterRecordWins) {
+TEST_F(PointerTest, OnASharedEdgeTheLaterRecordWins)
+{
     WritePng(m_temp.Path(L"sheet.png"), 64, 64, kBlue);
     for (bool leftFirst : {true, false}) {
-        std::vector<Sprite> sprites = {{"left.png", 0, 0, 10, 10, false}, {"right.png", 10, 0, 10, 10, false}};
+        std::vector<Sprite> sprites = {{"left.png", 0, 0, 10, 10, false},
+                                       {"right.png", 10, 0, 10, 10, false}};
         if (!leftFirst) std::swap(sprites[0], sprites[1]);
         WriteDescriptor(m_temp.Path(L"sheet.plist"), sprites);
         ImportAndShow(m_temp.Path(L"sheet.png"));
@@ -91,11 +103,12 @@ TEST_F(PointerTest, OnASharedEdgeTheLaterRecordWins) {
     }
 }
 
-TEST_F(PointerTest, TheLastRecordIsNeverShownOrCopied) {
+TEST_F(PointerTest, TheLastRecordIsNeverShownOrCopied)
+{
     WritePng(m_temp.Path(L"sheet.png"), 64, 64, kBlue);
     // Without the metadata block the last record is a real sprite: still left out.
-    WriteDescriptor(m_temp.Path(L"sheet.plist"), {{"first.png", 0, 0, 10, 10, false},
-                                                  {"last.png", 30, 30, 10, 10, false}}, false);
+    WriteDescriptor(m_temp.Path(L"sheet.plist"),
+                    {{"first.png", 0, 0, 10, 10, false}, {"last.png", 30, 30, 10, 10, false}}, false);
     ImportAndShow(m_temp.Path(L"sheet.png"));
     ASSERT_EQ(Dlg().m_plist.m_cfgList.GetCount(), 2);
     const std::wstring line = Text(IDC_INFO);
@@ -108,9 +121,11 @@ TEST_F(PointerTest, TheLastRecordIsNeverShownOrCopied) {
     EXPECT_EQ(Text(IDC_INFO), L"first.png");
 }
 
-TEST_F(PointerTest, AnEmptyNameShowsTheDimensionLineAndCopiesOneZeroByte) {
+TEST_F(PointerTest, AnEmptyNameShowsTheDimensionLineAndCopiesOneZeroByte)
+{
     WritePng(m_temp.Path(L"sheet.png"), 64, 48, kBlue);
-    WriteDescriptor(m_temp.Path(L"sheet.plist"), {{"named.png", 0, 0, 10, 10, false}, {"", 20, 20, 10, 10, false}});
+    WriteDescriptor(m_temp.Path(L"sheet.plist"),
+                    {{"named.png", 0, 0, 10, 10, false}, {"", 20, 20, 10, 10, false}});
     ImportAndShow(m_temp.Path(L"sheet.png"));
     MouseMove(CX(5), CY(5));
     ASSERT_EQ(Text(IDC_INFO), L"named.png");
@@ -128,7 +143,8 @@ TEST_F(PointerTest, AnEmptyNameShowsTheDimensionLineAndCopiesOneZeroByte) {
     EXPECT_EQ(wide[0] | wide[1], 0);
 }
 
-TEST_F(PointerTest, AClickCopiesTheNameInTheAnsiCodePageAndAsUnicode) {
+TEST_F(PointerTest, AClickCopiesTheNameInTheAnsiCodePageAndAsUnicode)
+{
     ASSERT_EQ(GetACP(), 936u) << "the window tests run under LANG=zh_CN.UTF-8 (code page 936)";
     WritePng(m_temp.Path(L"sheet.png"), 64, 64, kBlue);
     WriteDescriptor(m_temp.Path(L"sheet.plist"), {{"x.png", 0, 0, 1, 1, false}});
@@ -136,7 +152,7 @@ TEST_F(PointerTest, AClickCopiesTheNameInTheAnsiCodePageAndAsUnicode) {
     // Names as the window holds them; the descriptor reader gives bytes, so they are set here.
     const struct {
         const wchar_t* name;
-        std::string ansi;   // GBK
+        std::string ansi;  // GBK
     } names[] = {
         {L"精灵", "\xbe\xab\xc1\xe9"},
         {L"hero_01.png", "hero_01.png"},
@@ -172,9 +188,11 @@ TEST_F(PointerTest, AClickCopiesTheNameInTheAnsiCodePageAndAsUnicode) {
 // Holds the clipboard open from another thread's window until released.
 class ClipboardHolder {
 public:
-    ClipboardHolder() {
+    ClipboardHolder()
+    {
         m_thread = std::thread([this] {
-            HWND owner = CreateWindowExW(0, L"STATIC", L"holder", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+            HWND owner =
+                CreateWindowExW(0, L"STATIC", L"holder", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
             bool opened = OpenClipboard(owner) != 0;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
@@ -189,7 +207,8 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         m_cv.wait(lock, [this] { return m_ready; });
     }
-    ~ClipboardHolder() {
+    ~ClipboardHolder()
+    {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_release = true;
@@ -206,7 +225,8 @@ private:
     bool m_ready = false, m_release = false, m_opened = false;
 };
 
-TEST_F(PointerTest, AClipboardHeldByAnotherWindowIsReported) {
+TEST_F(PointerTest, AClipboardHeldByAnotherWindowIsReported)
+{
     ImportAndShow(Fixture("tcc_issue_1.png"));
     PutMarker();
     {
@@ -220,7 +240,8 @@ TEST_F(PointerTest, AClipboardHeldByAnotherWindowIsReported) {
     EXPECT_EQ(ClipboardAnsi(), std::string("tcc_grossini_dance_08.png") + '\0');
 }
 
-TEST_F(PointerTest, DoubleClickingARowMarksItsSpriteInRed) {
+TEST_F(PointerTest, DoubleClickingARowMarksItsSpriteInRed)
+{
     // 1600 x 1200: scale 0.5. Row 0 "否" and row 1 "是", both 30 x 20 at (100, 40).
     WritePng(m_temp.Path(L"sheet.png"), 1600, 1200, kBlue);
     WriteDescriptor(m_temp.Path(L"sheet.plist"),
@@ -250,7 +271,8 @@ TEST_F(PointerTest, DoubleClickingARowMarksItsSpriteInRed) {
     }
 }
 
-TEST_F(PointerTest, DoubleClickWithNoRowSelectedChangesNothing) {
+TEST_F(PointerTest, DoubleClickWithNoRowSelectedChangesNothing)
+{
     ImportAndShow(Fixture("tcc_issue_1.png"));
     DoubleClickRow(2);
     ASSERT_EQ(Dlg().m_nMarkX, 22);

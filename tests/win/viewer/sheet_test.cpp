@@ -19,7 +19,8 @@ const wchar_t* const kTccRows[3][7] = {
     {L"2", L"tcc_grossini_dance_08.png", L"51", L"109", L"2", L"132", L"否"},
 };
 
-TEST_F(SheetTest, ShowListsTheRealSheetsRows) {
+TEST_F(SheetTest, ShowListsTheRealSheetsRows)
+{
     ImportAndShow(Fixture("tcc_issue_1.png"));
     EXPECT_EQ(Text(IDC_INFO), L"宽=128.000000    高=256.000000    缩放比=1.000000");
     ASSERT_EQ(RowCount(), 3);
@@ -39,7 +40,8 @@ TEST_F(SheetTest, ShowListsTheRealSheetsRows) {
     }
 }
 
-TEST_F(SheetTest, ShowListsGeneratedRecordsExceptTheLast) {
+TEST_F(SheetTest, ShowListsGeneratedRecordsExceptTheLast)
+{
     WritePng(m_temp.Path(L"sheet.png"), 64, 64, kBlue);
     WriteDescriptor(m_temp.Path(L"sheet.plist"), {{"a.png", 0, 0, 10, 20, false},
                                                   {"b-2.png", 11, 0, 7, 9, true},
@@ -57,7 +59,8 @@ TEST_F(SheetTest, ShowListsGeneratedRecordsExceptTheLast) {
         for (int col = 0; col < 7; ++col) EXPECT_EQ(Cell(row, col), rows[row][col]) << row << "," << col;
 }
 
-TEST_F(SheetTest, OneRecordOrNoneListsNoRow) {
+TEST_F(SheetTest, OneRecordOrNoneListsNoRow)
+{
     WritePng(m_temp.Path(L"sheet.png"), 64, 64, kBlue);
     // One block and only the closing lines: one record, no trailing one.
     WriteDescriptor(m_temp.Path(L"sheet.plist"), {{"only.png", 1, 2, 3, 4, false}}, false);
@@ -74,7 +77,8 @@ TEST_F(SheetTest, OneRecordOrNoneListsNoRow) {
     EXPECT_EQ(Text(IDC_INFO), L"宽=64.000000    高=64.000000    缩放比=1.000000");
 }
 
-TEST_F(SheetTest, ShowingTwiceRebuildsTheListAndClearsTheMark) {
+TEST_F(SheetTest, ShowingTwiceRebuildsTheListAndClearsTheMark)
+{
     ImportAndShow(Fixture("tcc_issue_1.png"));
     DoubleClickRow(1);
     ASSERT_NE(Dlg().m_nMarkW, 0);
@@ -84,14 +88,16 @@ TEST_F(SheetTest, ShowingTwiceRebuildsTheListAndClearsTheMark) {
     EXPECT_EQ(Cell(2, 1), L"tcc_grossini_dance_08.png");
 }
 
-TEST_F(SheetTest, ShowBeforeImportSaysNothingIsLoaded) {
+TEST_F(SheetTest, ShowBeforeImportSaysNothingIsLoaded)
+{
     Click(IDC_SHOW);
     EXPECT_EQ(Text(IDC_INFO), L"未载入PNG/PLIST!");
     EXPECT_EQ(RowCount(), 0);
     EXPECT_EQ(Dlg().m_fScale, 0.0f);
 }
 
-TEST_F(SheetTest, AMissingDescriptorIsReportedAndTheSheetStillDrawn) {
+TEST_F(SheetTest, AMissingDescriptorIsReportedAndTheSheetStillDrawn)
+{
     WritePng(m_temp.Path(L"alone.png"), 100, 80, kBlue);
     ImportAndShow(m_temp.Path(L"alone.png"));
     EXPECT_EQ(Text(IDC_INFO), L"读取plist错误...");
@@ -101,9 +107,11 @@ TEST_F(SheetTest, AMissingDescriptorIsReportedAndTheSheetStillDrawn) {
     EXPECT_EQ(cap.At(20 + 50, 50 + 40), kBlue);
 }
 
-TEST_F(SheetTest, ASheetThatFailsToLoadGivesZeroSizeScaleOneAndStillLists) {
+TEST_F(SheetTest, ASheetThatFailsToLoadGivesZeroSizeScaleOneAndStillLists)
+{
     WriteBytes(m_temp.Path(L"broken.png"), "not a picture at all");
-    WriteDescriptor(m_temp.Path(L"broken.plist"), {{"a.png", 0, 0, 5, 5, false}, {"b.png", 6, 0, 5, 5, false}});
+    WriteDescriptor(m_temp.Path(L"broken.plist"),
+                    {{"a.png", 0, 0, 5, 5, false}, {"b.png", 6, 0, 5, 5, false}});
     ImportAndShow(m_temp.Path(L"broken.png"));
     EXPECT_EQ(Text(IDC_INFO), L"宽=0.000000    高=0.000000    缩放比=1.000000");
     EXPECT_EQ(RowCount(), 2);
@@ -111,17 +119,18 @@ TEST_F(SheetTest, ASheetThatFailsToLoadGivesZeroSizeScaleOneAndStillLists) {
     EXPECT_EQ(cap.At(21, 51), GetSysColor(COLOR_BTNFACE)) << "nothing drawn";
 }
 
-TEST_F(SheetTest, TheSheetIsDrawnAtItsPlaceScaledOrNot) {
+TEST_F(SheetTest, TheSheetIsDrawnAtItsPlaceScaledOrNot)
+{
     const struct {
         int width, height;
-        int drawnW, drawnH;   // trunc(size x scale)
-        int edge;             // how far inside the edges the sheet's own colour is sure
+        int drawnW, drawnH;  // trunc(size x scale)
+        int edge;            // how far inside the edges the sheet's own colour is sure
     } sheets[] = {
         // Scaled drawing interpolates at the borders (GDI+'s default quality), so the
         // outermost drawn pixel of a scaled sheet may be partly transparent.
-        {300, 200, 300, 200, 0},    // fits: scale 1, every pixel exact
-        {1000, 500, 800, 400, 1},   // scale 0.8
-        {500, 900, 333, 600, 1},    // scale 0.6666667
+        {300, 200, 300, 200, 0},   // fits: scale 1, every pixel exact
+        {1000, 500, 800, 400, 1},  // scale 0.8
+        {500, 900, 333, 600, 1},   // scale 0.6666667
     };
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     for (const auto& s : sheets) {
@@ -146,7 +155,8 @@ TEST_F(SheetTest, TheSheetIsDrawnAtItsPlaceScaledOrNot) {
     EXPECT_EQ(cleared.At(20 + 100, 50 + 100), face) << "no sheet after clear";
 }
 
-TEST_F(SheetTest, TheShownSheetStaysWhenAnotherOneIsImportedFromElsewhere) {
+TEST_F(SheetTest, TheShownSheetStaysWhenAnotherOneIsImportedFromElsewhere)
+{
     // Two folders, the same file name, different pictures; the current directory
     // ends up in the second one, as an open-file dialog may leave it.
     std::wstring a = m_temp.SubDir(L"a"), b = m_temp.SubDir(L"b");
@@ -172,7 +182,8 @@ TEST_F(SheetTest, TheShownSheetStaysWhenAnotherOneIsImportedFromElsewhere) {
     EXPECT_EQ(Paint().At(20 + 100, 50 + 50), kGreen);
 }
 
-TEST_F(SheetTest, ImportDerivesTheDescriptorPathByCuttingThreeCharacters) {
+TEST_F(SheetTest, ImportDerivesTheDescriptorPathByCuttingThreeCharacters)
+{
     const struct {
         const wchar_t* chosen;
         const wchar_t* plist;
@@ -191,11 +202,12 @@ TEST_F(SheetTest, ImportDerivesTheDescriptorPathByCuttingThreeCharacters) {
 }
 
 // The real open-file dialog, worked from a second thread as a person would.
-TEST_F(SheetTest, ImportThroughTheOpenFileDialog) {
+TEST_F(SheetTest, ImportThroughTheOpenFileDialog)
+{
     std::wstring png = Fixture("tcc_issue_1.png");
     bool filled = false;
     std::thread person([&] { filled = windriver::FillFileDialog(GetCurrentProcessId(), png, 15000); });
-    Click(IDC_IMPORT);   // returns when the dialog has ended
+    Click(IDC_IMPORT);  // returns when the dialog has ended
     person.join();
     ASSERT_TRUE(filled) << "no open-file dialog appeared";
     EXPECT_EQ(Text(IDC_FILE_NAME), L"tcc_issue_1.png");
@@ -215,7 +227,8 @@ TEST_F(SheetTest, ImportThroughTheOpenFileDialog) {
     EXPECT_EQ(RowCount(), 3);
 }
 
-TEST_F(SheetTest, AStartupFileIsImportedAndShownAtInitialisation) {
+TEST_F(SheetTest, AStartupFileIsImportedAndShownAtInitialisation)
+{
     Dlg().DestroyWindow();
     m_dlg.reset(new CLumbrackDlg);
     m_dlg->SetStartupFile(Fixture("tcc_issue_1.png").c_str());

@@ -17,7 +17,8 @@ using namespace Gdiplus::DllExports;
 // parked outside the window so that no real pointer move reaches it.
 class WindowEnvironment : public testing::Environment {
 public:
-    void SetUp() override {
+    void SetUp() override
+    {
         INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
         InitCommonControlsEx(&icc);
         Gdiplus::GdiplusStartupInput input;
@@ -25,7 +26,8 @@ public:
         m_app.reset(new CWinApp);
         SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         m_app.reset();
         Gdiplus::GdiplusShutdown(m_token);
     }
@@ -37,7 +39,8 @@ private:
 
 testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new WindowEnvironment);
 
-void RemoveTree(const std::wstring& dir) {
+void RemoveTree(const std::wstring& dir)
+{
     WIN32_FIND_DATAW fd;
     HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &fd);
     if (find != INVALID_HANDLE_VALUE) {
@@ -57,7 +60,8 @@ void RemoveTree(const std::wstring& dir) {
 
 }  // namespace
 
-TempDir::TempDir() {
+TempDir::TempDir()
+{
     static int counter = 0;
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -66,35 +70,44 @@ TempDir::TempDir() {
     CreateDirectoryW(m_dir.c_str(), nullptr);
 }
 
-TempDir::~TempDir() { RemoveTree(m_dir); }
+TempDir::~TempDir()
+{
+    RemoveTree(m_dir);
+}
 
-std::wstring TempDir::SubDir(const std::wstring& name) const {
+std::wstring TempDir::SubDir(const std::wstring& name) const
+{
     std::wstring dir = Path(name);
     CreateDirectoryW(dir.c_str(), nullptr);
     return dir;
 }
 
-bool WritePng(const std::wstring& path, int width, int height, COLORREF colour) {
-    static const CLSID kPngEncoder = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+bool WritePng(const std::wstring& path, int width, int height, COLORREF colour)
+{
+    static const CLSID kPngEncoder = {
+        0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
     Gdiplus::GpBitmap* bitmap = nullptr;
     if (GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &bitmap) != Gdiplus::Ok)
         return false;
     Gdiplus::GpGraphics* graphics = nullptr;
     GdipGetImageGraphicsContext(bitmap, &graphics);
-    GdipGraphicsClear(graphics, 0xFF000000u | (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
+    GdipGraphicsClear(graphics,
+                      0xFF000000u | (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
     GdipDeleteGraphics(graphics);
     bool ok = GdipSaveImageToFile(bitmap, path.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
     GdipDisposeImage(bitmap);
     return ok;
 }
 
-bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+bool WriteBytes(const std::wstring& path, const std::string& bytes)
+{
     std::ofstream out(path.c_str(), std::ios::binary);
     out << bytes;
     return bool(out);
 }
 
-bool WriteDescriptor(const std::wstring& path, const std::vector<Sprite>& sprites, bool withMetadata) {
+bool WriteDescriptor(const std::wstring& path, const std::vector<Sprite>& sprites, bool withMetadata)
+{
     std::string text =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
@@ -104,8 +117,8 @@ bool WriteDescriptor(const std::wstring& path, const std::vector<Sprite>& sprite
         "        <key>frames</key>\n"
         "        <dict>\n";
     for (const Sprite& s : sprites) {
-        std::string rect = "{{" + std::to_string(s.x) + "," + std::to_string(s.y) + "},{" + std::to_string(s.w) +
-                           "," + std::to_string(s.h) + "}}";
+        std::string rect = "{{" + std::to_string(s.x) + "," + std::to_string(s.y) + "},{" +
+                           std::to_string(s.w) + "," + std::to_string(s.h) + "}}";
         text += "            <key>" + s.name + "</key>\n";
         text += "            <dict>\n";
         text += "                <key>frame</key>\n";
@@ -115,9 +128,11 @@ bool WriteDescriptor(const std::wstring& path, const std::vector<Sprite>& sprite
         text += "                <key>rotated</key>\n";
         text += std::string("                ") + (s.rotated ? "<true/>" : "<false/>") + "\n";
         text += "                <key>sourceColorRect</key>\n";
-        text += "                <string>{{0,0},{" + std::to_string(s.w) + "," + std::to_string(s.h) + "}}</string>\n";
+        text += "                <string>{{0,0},{" + std::to_string(s.w) + "," + std::to_string(s.h) +
+                "}}</string>\n";
         text += "                <key>sourceSize</key>\n";
-        text += "                <string>{" + std::to_string(s.w) + "," + std::to_string(s.h) + "}</string>\n";
+        text +=
+            "                <string>{" + std::to_string(s.w) + "," + std::to_string(s.h) + "}</string>\n";
         text += "            </dict>\n";
     }
     text += "        </dict>\n";
@@ -141,22 +156,28 @@ bool WriteDescriptor(const std::wstring& path, const std::vector<Sprite>& sprite
     return WriteBytes(path, text);
 }
 
-std::wstring Fixture(const char* name) { return windriver::WinPath(std::string(LUMBRACK_FIXTURES) + "/" + name); }
+std::wstring Fixture(const char* name)
+{
+    return windriver::WinPath(std::string(LUMBRACK_FIXTURES) + "/" + name);
+}
 
-void ViewerTest::SetUp() {
+void ViewerTest::SetUp()
+{
     m_dlg.reset(new CLumbrackDlg);
     ASSERT_TRUE(m_dlg->Create(IDD_MAIN)) << "main window not created from its template";
     ASSERT_NE(m_dlg->m_hWnd, nullptr);
     Pump();
 }
 
-void ViewerTest::TearDown() {
+void ViewerTest::TearDown()
+{
     if (m_dlg && m_dlg->m_hWnd) m_dlg->DestroyWindow();
     m_dlg.reset();
     Pump();
 }
 
-void ViewerTest::Pump() {
+void ViewerTest::Pump()
+{
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&msg);
@@ -164,42 +185,49 @@ void ViewerTest::Pump() {
     }
 }
 
-std::wstring ViewerTest::Text(int id) const {
+std::wstring ViewerTest::Text(int id) const
+{
     wchar_t buf[1024] = L"";
     ::GetWindowTextW(Item(id), buf, 1024);
     return buf;
 }
 
-void ViewerTest::Click(int id) {
+void ViewerTest::Click(int id)
+{
     ::SendMessageW(m_dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(Item(id)));
     Pump();
 }
 
-void ViewerTest::Import(const std::wstring& fullPath) {
+void ViewerTest::Import(const std::wstring& fullPath)
+{
     m_dlg->ImportPng(CString(fullPath.substr(fullPath.find_last_of(L"\\/") + 1).c_str()), fullPath.c_str());
 }
 
-void ViewerTest::ImportAndShow(const std::wstring& fullPath) {
+void ViewerTest::ImportAndShow(const std::wstring& fullPath)
+{
     Import(fullPath);
     Click(IDC_SHOW);
 }
 
-void ViewerTest::MouseMove(int x, int y) {
+void ViewerTest::MouseMove(int x, int y)
+{
     ::SendMessageW(m_dlg->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
     Pump();
 }
 
-void ViewerTest::LButtonDown(int x, int y) {
+void ViewerTest::LButtonDown(int x, int y)
+{
     ::SendMessageW(m_dlg->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     ::SendMessageW(m_dlg->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
     Pump();
 }
 
-void ViewerTest::DoubleClickRow(int row) {
+void ViewerTest::DoubleClickRow(int row)
+{
     HWND list = Item(IDC_SPRITE_LIST);
     LVITEMW none = {};
     none.stateMask = LVIS_SELECTED;
-    ::SendMessageW(list, LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&none));   // clear every selection
+    ::SendMessageW(list, LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&none));  // clear every selection
     POINT at = {5, 5};
     if (row >= 0) {
         LVITEMW sel = {};
@@ -220,9 +248,13 @@ void ViewerTest::DoubleClickRow(int row) {
     Pump();
 }
 
-int ViewerTest::RowCount() const { return int(::SendMessageW(Item(IDC_SPRITE_LIST), LVM_GETITEMCOUNT, 0, 0)); }
+int ViewerTest::RowCount() const
+{
+    return int(::SendMessageW(Item(IDC_SPRITE_LIST), LVM_GETITEMCOUNT, 0, 0));
+}
 
-std::wstring ViewerTest::Cell(int row, int col) const {
+std::wstring ViewerTest::Cell(int row, int col) const
+{
     wchar_t buf[512] = L"";
     LVITEMW item = {};
     item.iSubItem = col;
@@ -232,8 +264,10 @@ std::wstring ViewerTest::Cell(int row, int col) const {
     return buf;
 }
 
-windriver::Capture ViewerTest::Paint() {
-    ::RedrawWindow(m_dlg->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+windriver::Capture ViewerTest::Paint()
+{
+    ::RedrawWindow(m_dlg->m_hWnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Pump();
     return windriver::CaptureClient(m_dlg->m_hWnd, true);
 }

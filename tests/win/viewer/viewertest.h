@@ -61,10 +61,10 @@ protected:
     void ImportAndShow(const std::wstring& fullPath);
     void MouseMove(int x, int y);
     void LButtonDown(int x, int y);
-    void DoubleClickRow(int row);               // selects the row (-1: none) and double-clicks the list
+    void DoubleClickRow(int row);  // selects the row (-1: none) and double-clicks the list
     int RowCount() const;
     std::wstring Cell(int row, int col) const;
-    windriver::Capture Paint();                 // repaints now and captures the client area
+    windriver::Capture Paint();  // repaints now and captures the client area
     void Pump();
 
     std::unique_ptr<CLumbrackDlg> m_dlg;
