@@ -30,8 +30,8 @@ endif()
 set(LUMBRACK_RESULTS_DIR ${CMAKE_BINARY_DIR}/test-results)
 file(MAKE_DIRECTORY ${LUMBRACK_RESULTS_DIR})
 
-# Absolute path of the shared fixtures, as the test programs see it.
-get_filename_component(LUMBRACK_FIXTURES ${CMAKE_SOURCE_DIR}/../shared/fixtures/real ABSOLUTE)
+# The real sheets the tests read, inside the repository.
+set(LUMBRACK_FIXTURES ${CMAKE_SOURCE_DIR}/tests/fixtures/real)
 
 function(lumbrack_test)
   cmake_parse_arguments(T "WINDOWS;GUI" "NAME" "SOURCES;LIBS" ${ARGN})

@@ -11,6 +11,7 @@
 
 #include "res/resource.h"
 #include "tests/e2e/windriver.h"
+#include "tests/support/fixture.h"
 
 using namespace windriver;
 
@@ -20,7 +21,7 @@ const int kWait = 15000;
 
 std::wstring Fixture(const char* name)
 {
-    return WinPath(std::string(LUMBRACK_FIXTURES) + "/" + name);
+    return RequireFixture(WinPath(FixtureUnixPath(name)));
 }
 
 // One running Lumbrack.exe; ended (closed, or killed if it does not close) at scope exit.

@@ -10,6 +10,7 @@
 
 #include "framework/core/cstring.h"
 #include "framework/core/utf8.h"
+#include "tests/support/fixture.h"
 
 namespace testfiles {
 
@@ -42,7 +43,7 @@ inline std::filesystem::path HostPath(const std::string& unixPath)
 
 inline std::filesystem::path Fixture(const std::string& name)
 {
-    return HostPath(std::string(LUMBRACK_FIXTURES) + "/" + name);
+    return RequireFixture(HostPath(FixtureUnixPath(name)));
 }
 
 inline std::string ReadAll(const std::filesystem::path& path)

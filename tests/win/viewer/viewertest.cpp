@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+#include "tests/support/fixture.h"
+
 namespace viewertest {
 
 namespace {
@@ -158,7 +160,7 @@ bool WriteDescriptor(const std::wstring& path, const std::vector<Sprite>& sprite
 
 std::wstring Fixture(const char* name)
 {
-    return windriver::WinPath(std::string(LUMBRACK_FIXTURES) + "/" + name);
+    return RequireFixture(windriver::WinPath(FixtureUnixPath(name)));
 }
 
 void ViewerTest::SetUp()
