@@ -1,6 +1,6 @@
-// The window's scan of the sprite list: every index from 0 to count - 2 in turn,
-// each record found by FindIndex and read with GetAt, as one pointer move does.
-// The time per element should stay flat from 1,000 to 100,000 records.
+// CList's scan by index: every index from 0 to count - 2 in turn, each record
+// found by FindIndex and read with GetAt. FindIndex resumes from the position it
+// found last, so the time per element should stay flat from 1,000 to 100,000.
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +28,7 @@ void BM_AscendingScan(benchmark::State& state)
     for (auto _ : state) {
         long long sum = 0;
         for (int i = 0; i < list.GetCount() - 1; ++i) {
-            const PNGCfg t_pngcfg = list.GetAt(list.FindIndex(i));  // copied out, as the window does
+            const PNGCfg t_pngcfg = list.GetAt(list.FindIndex(i));
             sum += t_pngcfg.x + t_pngcfg.w;
         }
         benchmark::DoNotOptimize(sum);

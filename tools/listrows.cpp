@@ -1,21 +1,17 @@
 #include "tools/listrows.h"
 
-#include "framework/core/utf8.h"
+#include "model/viewtexts.h"
 
-std::string ListRows(const CList<PNGCfg, PNGCfg>& list, bool all)
+std::string ListRows(const Descriptor& descriptor, bool all)
 {
-    const int rows = all ? list.GetCount() : list.GetCount() - 1;
+    const size_t rows = all ? descriptor.sprites.size() : descriptor.SpriteCount();
     std::string out;
-    for (int i = 0; i < rows; ++i) {
-        const PNGCfg& cfg = list.GetAt(list.FindIndex(i));
-        out += std::to_string(i);
-        out += '\t';
-        out += EncodeUtf8(cfg.strName);
-        for (int value : {cfg.w, cfg.h, cfg.x, cfg.y}) {
-            out += '\t';
-            out += std::to_string(value);
+    for (size_t i = 0; i < rows; ++i) {
+        for (int column = 0; column < kColumnCount; ++column) {
+            if (column > 0) out += '\t';
+            out += CellText(int(i), descriptor.sprites[i], column);
         }
-        out += cfg.bRotated ? "\t\xE6\x98\xAF\n" : "\t\xE5\x90\xA6\n";  // 是 / 否
+        out += '\n';
     }
     return out;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/core/utf8.h"
-#include "plist/plistfile.h"
+#include "plist/descriptor.h"
 #include "tools/listrows.h"
 
 #ifdef _WIN32
@@ -59,14 +59,12 @@ int Run(int argc, const CString* argv)
         return 2;
     }
 
-    CPlistFile plist;
-    plist.SetPath(*descriptor);
-    if (!plist.Parse()) {
-        const char* what = plist.m_bOpened ? "cannot read " : "cannot open ";
-        Write(stderr, std::string("lumbrack-list: ") + what + EncodeUtf8(*descriptor) + "\n");
+    const DescriptorRead read = ReadDescriptor(*descriptor);
+    if (read.status != DescriptorRead::Read) {
+        Write(stderr, "lumbrack-list: " + read.reason + "\n");
         return 1;
     }
-    Write(stdout, ListRows(plist.m_cfgList, all));
+    Write(stdout, ListRows(read.descriptor, all));
     return fflush(stdout) == 0 ? 0 : 1;
 }
 

@@ -10,10 +10,9 @@
 #include <gdiplus.h>
 
 #include "app/aboutdlg.h"
-#include "framework/core/textint.h"
+#include "framework/core/utf8.h"
+#include "model/viewtexts.h"
 #include "res/resource.h"
-#include "viewer/sheetgeometry.h"
-#include "viewer/viewtexts.h"
 
 using Gdiplus::GpGraphics;
 using Gdiplus::GpImage;
@@ -142,34 +141,17 @@ void CLumbrackDlg::ResetView()
 {
     m_strImagePath.Empty();
     m_strPlistPath.Empty();
-    m_fWidth = 0;
-    m_fHeight = 0;
-    m_fScale = 0;
+    m_view.Clear();
     m_stFileName.SetWindowText(L"");
     m_stInfo.SetWindowText(L"");
     m_listCtrl.DeleteAllItems();
-    m_plist.Reset();
-    ClearMark();
     UpdateData(TRUE);
     Invalidate(TRUE);
 }
 
-void CLumbrackDlg::ClearMark()
-{
-    m_nMarkX = 0;
-    m_nMarkY = 0;
-    m_nMarkW = 0;
-    m_nMarkH = 0;
-}
-
 void CLumbrackDlg::ShowInfo(CString text)
 {
-    if (text.IsEmpty()) {
-        CString strTemp = DimensionLine(m_fWidth, m_fHeight, m_fScale);
-        m_stInfo.SetWindowText(strTemp);
-    } else {
-        m_stInfo.SetWindowText(text);
-    }
+    m_stInfo.SetWindowText(m_view.InfoLine(text));
 }
 
 void CLumbrackDlg::OnSysCommand(UINT nID, LPARAM lParam)
@@ -202,11 +184,13 @@ void CLumbrackDlg::OnBnClickedImport()
 
 void CLumbrackDlg::ImportPng(const CString& fileName, const CString& fullPath)
 {
+    // The new texts are made before anything changes: running out of memory here
+    // leaves the last import as it was.
+    const CString plistPath = fullPath.Left(fullPath.GetLength() - 3) + L"plist";
     m_strPngName = fileName;
-    m_stFileName.SetWindowText(m_strPngName);
-    CString strPath = fullPath;
-    m_strPlistPath = strPath.Left(strPath.GetLength() - 3) + L"plist";
+    m_strPlistPath = plistPath;
     m_strPngPath = fullPath;
+    m_stFileName.SetWindowText(m_strPngName);
 }
 
 void CLumbrackDlg::OnBnClickedShow()
@@ -216,38 +200,44 @@ void CLumbrackDlg::OnBnClickedShow()
         return;
     }
     m_listCtrl.DeleteAllItems();
-    m_plist.Reset();
-    ClearMark();
+    try {
+        // The sheet is opened by its full path, whatever the current directory is.
+        m_strImagePath = m_strPngPath;
+        ScopedImage image = LoadImage(m_strImagePath);
+        UINT width = 0, height = 0;
+        if (image) {
+            Gdiplus::DllExports::GdipGetImageWidth(image.get(), &width);
+            Gdiplus::DllExports::GdipGetImageHeight(image.get(), &height);
+        }
+        m_view.ShowSheet(float(width), float(height));
+        ShowInfo(CString());
+        Invalidate(TRUE);
 
-    // The sheet is opened by its full path, whatever the current directory is.
-    m_strImagePath = m_strPngPath;
-    ScopedImage image = LoadImage(m_strImagePath);
-    UINT width = 0, height = 0;
-    if (image) {
-        Gdiplus::DllExports::GdipGetImageWidth(image.get(), &width);
-        Gdiplus::DllExports::GdipGetImageHeight(image.get(), &height);
+        DescriptorRead read = m_pfnReadDescriptor(m_strPlistPath);
+        if (read.status != DescriptorRead::Read) {
+            ShowInfo(kPlistError);
+            return;
+        }
+        m_view.SetSprites(std::move(read.descriptor));
+        FillList();
+    } catch (...) {
+        // Memory ran out while reading or listing: the show ends with no rows. The
+        // message is set without making a string, which could fail again.
+        m_listCtrl.SendMessage(WM_SETREDRAW, TRUE);
+        m_listCtrl.DeleteAllItems();
+        m_view.ClearRows();
+        m_stInfo.SetWindowText(kPlistError);
     }
-    m_fWidth = float(width);
-    m_fHeight = float(height);
-    m_fScale = ComputeScale(m_fWidth, m_fHeight);
+}
 
-    ShowInfo(CString());
-    Invalidate(TRUE);
-
-    m_plist.SetPath(m_strPlistPath);
-    if (!m_plist.Parse()) {
-        ShowInfo(kPlistError);
-        return;
-    }
+void CLumbrackDlg::FillList()
+{
     // The list is redrawn once, after all its rows are in: a visible list view that
     // updates itself after every insertion takes many milliseconds per row.
     m_listCtrl.SendMessage(WM_SETREDRAW, FALSE);
-    const CList<PNGCfg, PNGCfg>& records = m_plist.m_cfgList;
-    for (int i = 0; i < records.GetCount() - 1; ++i) {
-        PNGCfg t_pngcfg = records.GetAt(records.FindIndex(i));
-        RowTexts texts = MakeRowTexts(i, t_pngcfg);
-        m_listCtrl.InsertItem(i, texts.col[0]);
-        for (int col = 1; col < 7; ++col) m_listCtrl.SetItemText(i, col, texts.col[col]);
+    for (int i = 0; i < m_view.RowCount(); ++i) {
+        m_listCtrl.InsertItem(i, m_view.Cell(i, 0));
+        for (int col = 1; col < kColumnCount; ++col) m_listCtrl.SetItemText(i, col, m_view.Cell(i, col));
     }
     m_listCtrl.SendMessage(WM_SETREDRAW, TRUE);
     m_listCtrl.Invalidate(TRUE);
@@ -278,74 +268,70 @@ void CLumbrackDlg::OnPaint()
     ScopedImage image = LoadImage(m_strImagePath);
     if (graphics && image) {
         Gdiplus::DllExports::GdipDrawImageRectI(graphics.get(), image.get(), kImageLeft, kImageTop,
-                                                DrawnExtent(m_fWidth, m_fScale),
-                                                DrawnExtent(m_fHeight, m_fScale));
+                                                m_view.DrawnWidth(), m_view.DrawnHeight());
     }
+    const MarkRect& mark = m_view.Mark();
     CPen pen(PS_SOLID, 2, RGB(255, 0, 0));
     CSelectObject selected(dc, pen);
-    dc.MoveTo(m_nMarkX, m_nMarkY);
-    dc.LineTo(m_nMarkX, m_nMarkY + m_nMarkH);
-    dc.LineTo(m_nMarkX + m_nMarkW, m_nMarkY + m_nMarkH);
-    dc.LineTo(m_nMarkX + m_nMarkW, m_nMarkY);
-    dc.LineTo(m_nMarkX, m_nMarkY);
+    dc.MoveTo(mark.x, mark.y);
+    dc.LineTo(mark.x, mark.y + mark.h);
+    dc.LineTo(mark.x + mark.w, mark.y + mark.h);
+    dc.LineTo(mark.x + mark.w, mark.y);
+    dc.LineTo(mark.x, mark.y);
 }
 
 void CLumbrackDlg::OnMouseMove(UINT nFlags, CPoint point)
 {
     CWnd::OnMouseMove(nFlags, point);
-    const CList<PNGCfg, PNGCfg>& records = m_plist.m_cfgList;
-    if (records.GetCount() <= 1) return;
-    SheetPoint ptInPNG = ClientToSheet(point.x, point.y, m_fScale);
-    ForEachHit(records, ptInPNG, [this](const PNGCfg& t_pngcfg) { ShowInfo(t_pngcfg.strName); });
+    const int row = m_view.RowAt(point.x, point.y);
+    if (row < 0) return;
+    try {
+        ShowInfo(FromUtf8(m_view.SpriteAt(row).name));
+    } catch (...) {
+        // Memory ran out making the name: the info line stays as it was.
+    }
 }
 
 void CLumbrackDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    const CList<PNGCfg, PNGCfg>& records = m_plist.m_cfgList;
-    if (records.GetCount() > 1) {
-        SheetPoint ptInPNG = ClientToSheet(point.x, point.y, m_fScale);
-        ForEachHit(records, ptInPNG, [this](const PNGCfg& t_pngcfg) { CopyToClipboard(t_pngcfg.strName); });
+    const int row = m_view.RowAt(point.x, point.y);
+    if (row >= 0) {
+        try {
+            CopyToClipboard(FromUtf8(m_view.SpriteAt(row).name));
+        } catch (...) {
+            // Memory ran out before the clipboard was opened: it stays as it was.
+        }
     }
     CWnd::OnLButtonDown(nFlags, point);
 }
 
 void CLumbrackDlg::CopyToClipboard(const CString& name)
 {
+    // Both texts are made before the clipboard is opened, so that nothing between
+    // opening and closing it can fail half way. The ANSI text is sized by its
+    // converted bytes (a multi-byte code page may need more than one byte per
+    // character) plus the terminating zero; the Unicode text is the exact name,
+    // which no code page can damage.
+    const wchar_t* wide = name.GetString();
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    std::unique_ptr<char[]> ansi(new char[size_t(bytes > 0 ? bytes : 1)]());
+    if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, wide, -1, ansi.get(), bytes, nullptr, nullptr);
+    const size_t wideBytes = (size_t(name.GetLength()) + 1) * sizeof(wchar_t);
+
     if (!OpenClipboard()) {
         ShowInfo(kClipboardUnavailable);
         return;
     }
     EmptyClipboard();
-    // The ANSI text, sized by its converted bytes (a multi-byte code page may need
-    // more than one byte per character) plus the terminating zero ...
-    int bytes = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
-    std::unique_ptr<char[]> ansi(new char[size_t(bytes > 0 ? bytes : 1)]());
-    if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, name, -1, ansi.get(), bytes, nullptr, nullptr);
     bool copied = PutClipboardBlock(CF_TEXT, MakeClipboardBlock(ansi.get(), size_t(bytes > 0 ? bytes : 1)));
-    // ... and the exact text, which no code page can damage.
-    if (copied) {
-        size_t wideBytes = (size_t(name.GetLength()) + 1) * sizeof(wchar_t);
-        copied = PutClipboardBlock(CF_UNICODETEXT, MakeClipboardBlock(name.GetString(), wideBytes));
-    }
+    if (copied) copied = PutClipboardBlock(CF_UNICODETEXT, MakeClipboardBlock(wide, wideBytes));
     CloseClipboard();
     if (!copied) ShowInfo(kClipboardUnavailable);
 }
 
 void CLumbrackDlg::OnDblclkSpriteList(NMHDR* /*pNMHDR*/, LRESULT* pResult)
 {
-    int nItem = m_listCtrl.GetNextItem(-1, LVNI_SELECTED);
-    if (nItem != -1) {
-        int vx = TextToInt(m_listCtrl.GetItemText(nItem, 4));
-        int vy = TextToInt(m_listCtrl.GetItemText(nItem, 5));
-        bool rotated = m_listCtrl.GetItemText(nItem, 6) == kRotatedYes;
-        int vw = TextToInt(m_listCtrl.GetItemText(nItem, 2));
-        int vh = TextToInt(m_listCtrl.GetItemText(nItem, 3));
-        MarkRect mark = MarkFromRow(vx, vy, vw, vh, rotated, m_fScale);
-        m_nMarkX = mark.x;
-        m_nMarkY = mark.y;
-        m_nMarkW = mark.w;
-        m_nMarkH = mark.h;
-        Invalidate(TRUE);
-    }
+    // The mark comes from the row's record in the model, not from the list's texts.
+    if (m_view.MarkRow(m_listCtrl.GetNextItem(-1, LVNI_SELECTED))) Invalidate(TRUE);
     *pResult = 0;
 }

@@ -2,14 +2,15 @@
 // CLumbrackDlg: Lumbrack's main window. It imports a sprite sheet and its descriptor,
 // draws the sheet scaled into 800 x 600 at client pixel (20, 50), lists its sprites,
 // names the sprite under the pointer, copies it on a click and outlines the sprite of
-// a double-clicked row. The arithmetic and the texts come from sheetgeometry.h and
-// viewtexts.h; this class moves their values between them and the system.
+// a double-clicked row. What is shown lives in the portable model (model/sheetview.h):
+// this class moves values between window messages and that model.
 //
 // Members are public so that window tests can read the state behind what is shown.
 
 #include "framework/win/afxwin.h"
 #include "controls/hyperlink.h"
-#include "plist/plistfile.h"
+#include "model/sheetview.h"
+#include "plist/descriptor.h"
 
 class CLumbrackDlg : public CDialog {
 public:
@@ -24,14 +25,9 @@ public:
     CString m_strPlistPath;  // the descriptor: the chosen path, 3 characters cut, "plist" appended
     CString m_strPngName;    // the chosen file's name without its folder
     CString m_strPngPath;    // the chosen file's full path, taken over by m_strImagePath at show
-    float m_fWidth = 0;
-    float m_fHeight = 0;
-    float m_fScale = 0;
-    CPlistFile m_plist;
-    int m_nMarkX = 0;
-    int m_nMarkY = 0;
-    int m_nMarkW = 0;
-    int m_nMarkH = 0;
+    SheetView m_view;        // the shown sheet, its rows and the mark
+    // Reads the descriptor at show; tests put a failing reader here.
+    DescriptorRead (*m_pfnReadDescriptor)(const CString& path) = &ReadDescriptor;
     CStatic m_stInfo;
     CListCtrl m_listCtrl;
     CStatic m_stFileName;
@@ -62,6 +58,6 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void ClearMark();
+    void FillList();
     void CopyToClipboard(const CString& name);
 };

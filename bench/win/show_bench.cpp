@@ -24,7 +24,7 @@
 
 #include "res/resource.h"
 #include "viewer/lumbrackdlg.h"
-#include "viewer/sheetgeometry.h"
+#include "model/sheetgeometry.h"
 
 using namespace Gdiplus::DllExports;
 

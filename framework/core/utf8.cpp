@@ -114,3 +114,11 @@ bool DecodeUtf8(const unsigned char* bytes, size_t count, CString& out)
 {
     return Decode(bytes, count, out);
 }
+
+CString FromUtf8(std::string_view bytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    CString text;
+    if (!DecodeUtf8(data, bytes.size(), text)) text.AssignBytes(data, int(bytes.size()));
+    return text;
+}

@@ -5,6 +5,7 @@
 // above U+FFFF are held as surrogate pairs.
 
 #include <string>
+#include <string_view>
 
 #include "framework/core/cstring.h"
 
@@ -18,3 +19,7 @@ std::string EncodeUtf8(const CString& text);
 bool DecodeUtf8Bytes(const CString& bytes, CString& out);
 // The same for `count` bytes.
 bool DecodeUtf8(const unsigned char* bytes, size_t count, CString& out);
+
+// The text of UTF-8 bytes; bytes that are not strict UTF-8 are taken one
+// character per byte.
+CString FromUtf8(std::string_view bytes);

@@ -2,7 +2,7 @@
 
 #include "tests/win/viewer/viewertest.h"
 
-#include "viewer/sheetgeometry.h"
+#include "model/sheetgeometry.h"
 
 namespace viewertest {
 namespace {
@@ -99,13 +99,13 @@ TEST_F(LayoutTest, StartsEmptyWithTheFocusOnImport)
     EXPECT_EQ(Text(IDC_FILE_NAME), L"");
     EXPECT_EQ(Text(IDC_INFO), L"");
     EXPECT_EQ(GetFocus(), Item(IDC_IMPORT));
-    EXPECT_EQ(Dlg().m_fWidth, 0.0f);
-    EXPECT_EQ(Dlg().m_fHeight, 0.0f);
-    EXPECT_EQ(Dlg().m_fScale, 0.0f);
-    EXPECT_EQ(Dlg().m_nMarkX | Dlg().m_nMarkY | Dlg().m_nMarkW | Dlg().m_nMarkH, 0);
+    EXPECT_EQ(Dlg().m_view.Width(), 0.0f);
+    EXPECT_EQ(Dlg().m_view.Height(), 0.0f);
+    EXPECT_EQ(Dlg().m_view.Scale(), 0.0f);
+    EXPECT_TRUE(NoMark());
     EXPECT_TRUE(Dlg().m_strImagePath.IsEmpty());
     EXPECT_TRUE(Dlg().m_strPlistPath.IsEmpty());
-    EXPECT_EQ(Dlg().m_plist.m_cfgList.GetCount(), 0);
+    EXPECT_EQ(Dlg().m_view.RowCount(), 0);
     HICON big = HICON(SendMessageW(Dlg().m_hWnd, WM_GETICON, ICON_BIG, 0));
     EXPECT_NE(big, nullptr);
     EXPECT_EQ(big, Dlg().m_hAppIcon);
@@ -118,7 +118,7 @@ TEST_F(LayoutTest, ClearFromAShownAndMarkedSheetEmptiesEverythingButTheName)
     ImportAndShow(Fixture("tcc_issue_1.png"));
     DoubleClickRow(2);
     ASSERT_EQ(RowCount(), 3);
-    ASSERT_NE(Dlg().m_nMarkW, 0);
+    ASSERT_NE(Dlg().m_view.Mark().w, 0);
     ASSERT_NE(Text(IDC_INFO), L"");
 
     Click(IDC_CLEAR);
@@ -128,13 +128,13 @@ TEST_F(LayoutTest, ClearFromAShownAndMarkedSheetEmptiesEverythingButTheName)
     EXPECT_TRUE(SendMessageW(Item(IDC_SPRITE_LIST), LVM_GETCOLUMNW, 6, LPARAM(&col))) << "columns stay";
     EXPECT_EQ(Text(IDC_FILE_NAME), L"");
     EXPECT_EQ(Text(IDC_INFO), L"") << "cleared, not the dimension line";
-    EXPECT_EQ(Dlg().m_nMarkX | Dlg().m_nMarkY | Dlg().m_nMarkW | Dlg().m_nMarkH, 0);
-    EXPECT_EQ(Dlg().m_fWidth, 0.0f);
-    EXPECT_EQ(Dlg().m_fHeight, 0.0f);
-    EXPECT_EQ(Dlg().m_fScale, 0.0f);
+    EXPECT_TRUE(NoMark());
+    EXPECT_EQ(Dlg().m_view.Width(), 0.0f);
+    EXPECT_EQ(Dlg().m_view.Height(), 0.0f);
+    EXPECT_EQ(Dlg().m_view.Scale(), 0.0f);
     EXPECT_TRUE(Dlg().m_strImagePath.IsEmpty());
     EXPECT_TRUE(Dlg().m_strPlistPath.IsEmpty());
-    EXPECT_EQ(Dlg().m_plist.m_cfgList.GetCount(), 0);
+    EXPECT_EQ(Dlg().m_view.RowCount(), 0);
     EXPECT_EQ(Dlg().m_strPngName, L"tcc_issue_1.png") << "the name is kept";
 
     Click(IDC_SHOW);
@@ -144,18 +144,16 @@ TEST_F(LayoutTest, ClearFromAShownAndMarkedSheetEmptiesEverythingButTheName)
 TEST_F(LayoutTest, ShowInfoShowsTheDimensionLineForAnEmptyTextAndAnyOtherTextAsIs)
 {
     const struct {
-        float width, height, scale;
+        float width, height;
         const wchar_t* line;
     } lines[] = {
-        {1000, 500, ComputeScale(1000, 500), L"宽=1000.000000    高=500.000000    缩放比=0.800000"},
-        {0, 0, 1, L"宽=0.000000    高=0.000000    缩放比=1.000000"},
-        {803, 100, ComputeScale(803, 100), L"宽=803.000000    高=100.000000    缩放比=0.996264"},
-        {4096, 4096, 0.146484375f, L"宽=4096.000000    高=4096.000000    缩放比=0.146484"},
+        {1000, 500, L"宽=1000.000000    高=500.000000    缩放比=0.800000"},
+        {0, 0, L"宽=0.000000    高=0.000000    缩放比=1.000000"},
+        {803, 100, L"宽=803.000000    高=100.000000    缩放比=0.996264"},
+        {4096, 4096, L"宽=4096.000000    高=4096.000000    缩放比=0.146484"},
     };
     for (const auto& c : lines) {
-        Dlg().m_fWidth = c.width;
-        Dlg().m_fHeight = c.height;
-        Dlg().m_fScale = c.scale;
+        Dlg().m_view.ShowSheet(c.width, c.height);
         Dlg().ShowInfo(L"");
         EXPECT_EQ(Text(IDC_INFO), c.line);
     }

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "framework/core/utf8.h"
+
 namespace viewertest {
 namespace {
 
@@ -70,8 +72,8 @@ TEST_F(PointerTest, HoverOverAScaledRealSheetShowsTheNames)
 {
     // 529 x 2034: scale 600 / 2034; sprite 0 "heropkparts-1.png" is 525 x 168 at (2, 2).
     ImportAndShow(Fixture("heropk.png"));
-    ASSERT_LT(Dlg().m_fScale, 0.3f);
-    const float scale = Dlg().m_fScale;
+    ASSERT_LT(Dlg().m_view.Scale(), 0.3f);
+    const float scale = Dlg().m_view.Scale();
     MouseMove(20 + int(264 * scale), 50 + int(86 * scale));
     EXPECT_EQ(Text(IDC_INFO), L"heropkparts-1.png");
     // Below the drawn sheet nothing is hit.
@@ -83,8 +85,7 @@ TEST_F(PointerTest, OnASharedEdgeTheLaterRecordWins)
 {
     WritePng(m_temp.Path(L"sheet.png"), 64, 64, kBlue);
     for (bool leftFirst : {true, false}) {
-        std::vector<Sprite> sprites = {{"left.png", 0, 0, 10, 10, false},
-                                       {"right.png", 10, 0, 10, 10, false}};
+        std::vector<Frame> sprites = {{"left.png", 0, 0, 10, 10, false}, {"right.png", 10, 0, 10, 10, false}};
         if (!leftFirst) std::swap(sprites[0], sprites[1]);
         WriteDescriptor(m_temp.Path(L"sheet.plist"), sprites);
         ImportAndShow(m_temp.Path(L"sheet.png"));
@@ -110,7 +111,7 @@ TEST_F(PointerTest, TheLastRecordIsNeverShownOrCopied)
     WriteDescriptor(m_temp.Path(L"sheet.plist"),
                     {{"first.png", 0, 0, 10, 10, false}, {"last.png", 30, 30, 10, 10, false}}, false);
     ImportAndShow(m_temp.Path(L"sheet.png"));
-    ASSERT_EQ(Dlg().m_plist.m_cfgList.GetCount(), 2);
+    ASSERT_EQ(Dlg().m_view.RowCount(), 1);
     const std::wstring line = Text(IDC_INFO);
     MouseMove(CX(35), CY(35));
     EXPECT_EQ(Text(IDC_INFO), line);
@@ -161,13 +162,9 @@ TEST_F(PointerTest, AClickCopiesTheNameInTheAnsiCodePageAndAsUnicode)
         {L"\u0634\U0001F600.png", ""},
     };
     for (const auto& n : names) {
-        CList<PNGCfg, PNGCfg>& list = Dlg().m_plist.m_cfgList;
-        list.RemoveAll();
-        PNGCfg sprite;
-        sprite.strName = n.name;
-        sprite.w = sprite.h = 10;
-        list.AddTail(sprite);
-        list.AddTail(PNGCfg());
+        Descriptor one;
+        one.sprites.push_back(MakeSprite(EncodeUtf8(CString(n.name)), 0, 0, 10, 10));
+        Dlg().m_view.SetSprites(std::move(one));
         PutMarker();
         const std::wstring before = Text(IDC_INFO);
         LButtonDown(CX(3), CY(3));
@@ -247,7 +244,7 @@ TEST_F(PointerTest, DoubleClickingARowMarksItsSpriteInRed)
     WriteDescriptor(m_temp.Path(L"sheet.plist"),
                     {{"flat.png", 100, 40, 30, 20, false}, {"turned.png", 100, 40, 30, 20, true}});
     ImportAndShow(m_temp.Path(L"sheet.png"));
-    ASSERT_EQ(Dlg().m_fScale, 0.5f);
+    ASSERT_EQ(Dlg().m_view.Scale(), 0.5f);
     const struct {
         int row;
         int w, h;
@@ -255,10 +252,10 @@ TEST_F(PointerTest, DoubleClickingARowMarksItsSpriteInRed)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.row);
         DoubleClickRow(r.row);
-        EXPECT_EQ(Dlg().m_nMarkX, 70);
-        EXPECT_EQ(Dlg().m_nMarkY, 70);
-        EXPECT_EQ(Dlg().m_nMarkW, r.w);
-        EXPECT_EQ(Dlg().m_nMarkH, r.h);
+        EXPECT_EQ(Dlg().m_view.Mark().x, 70);
+        EXPECT_EQ(Dlg().m_view.Mark().y, 70);
+        EXPECT_EQ(Dlg().m_view.Mark().w, r.w);
+        EXPECT_EQ(Dlg().m_view.Mark().h, r.h);
         windriver::Capture cap = Paint();
         // A 2-pixel pen along x = k colours columns k - 1 and k.
         EXPECT_EQ(cap.At(70, 70 + r.h / 2), kRed) << "left edge";
@@ -275,15 +272,15 @@ TEST_F(PointerTest, DoubleClickWithNoRowSelectedChangesNothing)
 {
     ImportAndShow(Fixture("tcc_issue_1.png"));
     DoubleClickRow(2);
-    ASSERT_EQ(Dlg().m_nMarkX, 22);
-    ASSERT_EQ(Dlg().m_nMarkY, 182);
-    ASSERT_EQ(Dlg().m_nMarkW, 51);
-    ASSERT_EQ(Dlg().m_nMarkH, 109);
+    ASSERT_EQ(Dlg().m_view.Mark().x, 22);
+    ASSERT_EQ(Dlg().m_view.Mark().y, 182);
+    ASSERT_EQ(Dlg().m_view.Mark().w, 51);
+    ASSERT_EQ(Dlg().m_view.Mark().h, 109);
     DoubleClickRow(-1);
-    EXPECT_EQ(Dlg().m_nMarkX, 22);
-    EXPECT_EQ(Dlg().m_nMarkY, 182);
-    EXPECT_EQ(Dlg().m_nMarkW, 51);
-    EXPECT_EQ(Dlg().m_nMarkH, 109);
+    EXPECT_EQ(Dlg().m_view.Mark().x, 22);
+    EXPECT_EQ(Dlg().m_view.Mark().y, 182);
+    EXPECT_EQ(Dlg().m_view.Mark().w, 51);
+    EXPECT_EQ(Dlg().m_view.Mark().h, 109);
     // The notification's result is 0 either way.
     NMITEMACTIVATE nm = {};
     nm.hdr.hwndFrom = Item(IDC_SPRITE_LIST);
@@ -291,7 +288,7 @@ TEST_F(PointerTest, DoubleClickWithNoRowSelectedChangesNothing)
     nm.hdr.code = NM_DBLCLK;
     nm.iItem = -1;
     EXPECT_EQ(SendMessageW(Dlg().m_hWnd, WM_NOTIFY, IDC_SPRITE_LIST, LPARAM(&nm)), 0);
-    EXPECT_EQ(Dlg().m_nMarkW, 51);
+    EXPECT_EQ(Dlg().m_view.Mark().w, 51);
 }
 
 }  // namespace

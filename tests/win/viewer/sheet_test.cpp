@@ -26,7 +26,7 @@ TEST_F(SheetTest, ShowListsTheRealSheetsRows)
     ASSERT_EQ(RowCount(), 3);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 7; ++col) EXPECT_EQ(Cell(row, col), kTccRows[row][col]) << row << "," << col;
-    EXPECT_EQ(Dlg().m_plist.m_cfgList.GetCount(), 4) << "three sprites and the trailing record";
+    EXPECT_EQ(Dlg().m_view.RowCount(), 3) << "the trailing record is no row";
 
     // Frame counts of other real sheets in the packing tool's 13-line layout.
     const struct {
@@ -65,14 +65,13 @@ TEST_F(SheetTest, OneRecordOrNoneListsNoRow)
     // One block and only the closing lines: one record, no trailing one.
     WriteDescriptor(m_temp.Path(L"sheet.plist"), {{"only.png", 1, 2, 3, 4, false}}, false);
     ImportAndShow(m_temp.Path(L"sheet.png"));
-    EXPECT_EQ(Dlg().m_plist.m_cfgList.GetCount(), 1);
     EXPECT_EQ(RowCount(), 0);
     EXPECT_EQ(Text(IDC_INFO), L"宽=64.000000    高=64.000000    缩放比=1.000000");
 
     // No block at all.
     WriteDescriptor(m_temp.Path(L"sheet.plist"), {}, false);
     ImportAndShow(m_temp.Path(L"sheet.png"));
-    EXPECT_EQ(Dlg().m_plist.m_cfgList.GetCount(), 0);
+    EXPECT_EQ(Dlg().m_view.RowCount(), 0);
     EXPECT_EQ(RowCount(), 0);
     EXPECT_EQ(Text(IDC_INFO), L"宽=64.000000    高=64.000000    缩放比=1.000000");
 }
@@ -81,10 +80,10 @@ TEST_F(SheetTest, ShowingTwiceRebuildsTheListAndClearsTheMark)
 {
     ImportAndShow(Fixture("tcc_issue_1.png"));
     DoubleClickRow(1);
-    ASSERT_NE(Dlg().m_nMarkW, 0);
+    ASSERT_NE(Dlg().m_view.Mark().w, 0);
     Click(IDC_SHOW);
     EXPECT_EQ(RowCount(), 3);
-    EXPECT_EQ(Dlg().m_nMarkX | Dlg().m_nMarkY | Dlg().m_nMarkW | Dlg().m_nMarkH, 0);
+    EXPECT_TRUE(NoMark());
     EXPECT_EQ(Cell(2, 1), L"tcc_grossini_dance_08.png");
 }
 
@@ -93,7 +92,7 @@ TEST_F(SheetTest, ShowBeforeImportSaysNothingIsLoaded)
     Click(IDC_SHOW);
     EXPECT_EQ(Text(IDC_INFO), L"未载入PNG/PLIST!");
     EXPECT_EQ(RowCount(), 0);
-    EXPECT_EQ(Dlg().m_fScale, 0.0f);
+    EXPECT_EQ(Dlg().m_view.Scale(), 0.0f);
 }
 
 TEST_F(SheetTest, AMissingDescriptorIsReportedAndTheSheetStillDrawn)
@@ -102,7 +101,7 @@ TEST_F(SheetTest, AMissingDescriptorIsReportedAndTheSheetStillDrawn)
     ImportAndShow(m_temp.Path(L"alone.png"));
     EXPECT_EQ(Text(IDC_INFO), L"读取plist错误...");
     EXPECT_EQ(RowCount(), 0);
-    EXPECT_EQ(Dlg().m_fWidth, 100.0f);
+    EXPECT_EQ(Dlg().m_view.Width(), 100.0f);
     windriver::Capture cap = Paint();
     EXPECT_EQ(cap.At(20 + 50, 50 + 40), kBlue);
 }

@@ -108,7 +108,7 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes)
     return bool(out);
 }
 
-bool WriteDescriptor(const std::wstring& path, const std::vector<Sprite>& sprites, bool withMetadata)
+bool WriteDescriptor(const std::wstring& path, const std::vector<Frame>& sprites, bool withMetadata)
 {
     std::string text =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -118,7 +118,7 @@ bool WriteDescriptor(const std::wstring& path, const std::vector<Sprite>& sprite
         "    <dict>\n"
         "        <key>frames</key>\n"
         "        <dict>\n";
-    for (const Sprite& s : sprites) {
+    for (const Frame& s : sprites) {
         std::string rect = "{{" + std::to_string(s.x) + "," + std::to_string(s.y) + "},{" +
                            std::to_string(s.w) + "," + std::to_string(s.h) + "}}";
         text += "            <key>" + s.name + "</key>\n";
@@ -248,6 +248,12 @@ void ViewerTest::DoubleClickRow(int row)
     ::SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     ::SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
     Pump();
+}
+
+bool ViewerTest::NoMark() const
+{
+    const MarkRect& mark = m_dlg->m_view.Mark();
+    return mark.x == 0 && mark.y == 0 && mark.w == 0 && mark.h == 0;
 }
 
 int ViewerTest::RowCount() const

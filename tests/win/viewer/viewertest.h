@@ -11,12 +11,13 @@
 
 #include "res/resource.h"
 #include "tests/e2e/windriver.h"
+#include "tests/support/records.h"
 #include "viewer/lumbrackdlg.h"
 
 namespace viewertest {
 
 // One sprite block of a generated descriptor.
-struct Sprite {
+struct Frame {
     std::string name;
     int x, y, w, h;
     bool rotated;
@@ -43,7 +44,7 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes);
 // A descriptor in the packing tool's layout: six header lines, 13 lines per sprite,
 // then the metadata block (which yields the trailing pseudo-record) unless
 // withMetadata is false, in which case only the three closing lines follow.
-bool WriteDescriptor(const std::wstring& path, const std::vector<Sprite>& sprites, bool withMetadata = true);
+bool WriteDescriptor(const std::wstring& path, const std::vector<Frame>& sprites, bool withMetadata = true);
 
 // The real sheets beside the tests.
 std::wstring Fixture(const char* name);
@@ -64,6 +65,7 @@ protected:
     void DoubleClickRow(int row);  // selects the row (-1: none) and double-clicks the list
     int RowCount() const;
     std::wstring Cell(int row, int col) const;
+    bool NoMark() const;         // the marked rectangle is 0, 0, 0, 0
     windriver::Capture Paint();  // repaints now and captures the client area
     void Pump();
 

@@ -1,4 +1,4 @@
-#include "viewer/sheetgeometry.h"
+#include "model/sheetgeometry.h"
 
 #include <climits>
 #include <cmath>
@@ -51,13 +51,11 @@ SheetPoint ClientToSheet(int clientX, int clientY, float scale)
     return {TruncToInt(static_cast<double>(dx) / s), TruncToInt(static_cast<double>(dy) / s)};
 }
 
-bool HitTest(SheetPoint pt, const PNGCfg& cfg)
+HitRect HitRectOf(const Sprite& sprite)
 {
-    const long long left = cfg.x;
-    const long long top = cfg.y;
-    const long long right = left + (cfg.bRotated ? cfg.h : cfg.w);
-    const long long bottom = top + (cfg.bRotated ? cfg.w : cfg.h);
-    return left <= pt.x && pt.x <= right && top <= pt.y && pt.y <= bottom;
+    const long long left = sprite.x;
+    const long long top = sprite.y;
+    return {left, top, left + sprite.SheetWidth(), top + sprite.SheetHeight()};
 }
 
 MarkRect MarkFromRow(int x, int y, int w, int h, bool rotated, float scale)

@@ -1,15 +1,13 @@
 #pragma once
 // Where the sheet sits in the main window and how window pixels map to sheet pixels:
 // the display scale, the drawn size, the client-to-sheet conversion, the hit test of
-// one sprite record, the marked rectangle, and the scan that runs on every pointer
-// move and click. Portable: no window system involved.
+// one sprite and the marked rectangle. Portable: no window system involved.
 //
 // Numbers follow one rule: sizes and the scale are single-precision floats, every
 // computation with them runs in double precision, and every conversion to int
 // truncates toward zero (saturating at the int range instead of overflowing).
 
-#include "framework/core/clist.h"
-#include "plist/pngcfg.h"
+#include "plist/sprite.h"
 
 // Client-pixel position of the sheet's top-left corner.
 constexpr int kImageLeft = 20;
@@ -38,34 +36,31 @@ struct SheetPoint {
 // gives saturated values; callers have no records to test then.
 SheetPoint ClientToSheet(int clientX, int clientY, float scale);
 
-// True when pt lies in the record's rectangle, both ends included:
-// x <= pt.x <= x + w and y <= pt.y <= y + h, with w and h swapped for a rotated
-// record. The far edges are computed in 64 bits, so large values cannot overflow.
-bool HitTest(SheetPoint pt, const PNGCfg& cfg);
+// A sprite's rectangle on the sheet with both ends included, as the hit test sees
+// it: left <= x <= right and top <= y <= bottom, where right = x + w and
+// bottom = y + h (w and h swapped for a rotated sprite), computed in 64 bits so
+// that large values cannot overflow.
+struct HitRect {
+    long long left, top, right, bottom;
 
-// The marked rectangle in client pixels for a list row's values:
+    bool Holds(SheetPoint pt) const { return left <= pt.x && pt.x <= right && top <= pt.y && pt.y <= bottom; }
+};
+HitRect HitRectOf(const Sprite& sprite);
+
+// True when pt lies in the sprite's rectangle, both ends included.
+inline bool HitTest(SheetPoint pt, const Sprite& sprite)
+{
+    return HitRectOf(sprite).Holds(pt);
+}
+
+// The marked rectangle in client pixels for a sprite's values:
 // corner trunc(v * scale + offset), size trunc(v * scale), width and height swapped
-// when the row is rotated.
+// when the sprite is rotated.
 struct MarkRect {
     int x, y, w, h;
 };
 MarkRect MarkFromRow(int x, int y, int w, int h, bool rotated, float scale);
-
-// Tests pt against records 0 .. count-2 in list order (the list's last record is the
-// descriptor's trailing pseudo-record and is never tested) and calls
-// onHit(const PNGCfg&) for every hit, so the last hit acts last. Each record is
-// reached by its index; its rectangle is tested where it lies, and a record that
-// is hit is copied out and the copy handed to onHit, as the main window does.
-// (Copying only the records that are hit keeps a pointer move from touching every
-// record's name.)
-template <class OnHit>
-void ForEachHit(const CList<PNGCfg, PNGCfg>& list, SheetPoint pt, OnHit onHit)
+inline MarkRect MarkOf(const Sprite& s, float scale)
 {
-    for (int i = 0; i < list.GetCount() - 1; ++i) {
-        const PNGCfg& stored = list.GetAt(list.FindIndex(i));
-        if (HitTest(pt, stored)) {
-            const PNGCfg cfg = stored;
-            onHit(cfg);
-        }
-    }
+    return MarkFromRow(s.x, s.y, s.w, s.h, s.rotated, scale);
 }

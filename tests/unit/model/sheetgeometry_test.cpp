@@ -1,4 +1,4 @@
-#include "viewer/sheetgeometry.h"
+#include "model/sheetgeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ struct HitCase {
 
 TEST(HitTest, UnrotatedRecordIncludesBothEnds)
 {
-    const PNGCfg cfg = Record(L"a", 10, 10, 5, 5);
+    const Sprite cfg = MakeSprite("a", 10, 10, 5, 5);
     const HitCase cases[] = {
         {10, 10, true},  {15, 15, true}, {12, 13, true},  {15, 10, true}, {10, 15, true},
         {16, 10, false}, {9, 10, false}, {10, 16, false}, {10, 9, false}, {16, 16, false},
@@ -109,7 +109,7 @@ TEST(HitTest, UnrotatedRecordIncludesBothEnds)
 
 TEST(HitTest, RotatedRecordSwapsWidthAndHeight)
 {
-    const PNGCfg cfg = Record(L"r", 0, 0, 10, 4, true);
+    const Sprite cfg = MakeSprite("r", 0, 0, 10, 4, true);
     const HitCase cases[] = {
         {4, 10, true}, {0, 0, true},   {4, 0, true},   {0, 10, true},
         {5, 0, false}, {0, 11, false}, {10, 4, false}, {-1, 0, false},
@@ -124,16 +124,16 @@ TEST(HitTest, FarEdgesDoNotOverflow)
 {
     // x + w and y + h exceed the int range: computed in 32 bits they would wrap
     // negative and nothing would hit.
-    const PNGCfg wide = Record(L"w", INT_MAX - 5, INT_MAX - 1, 10, 10);
+    const Sprite wide = MakeSprite("w", INT_MAX - 5, INT_MAX - 1, 10, 10);
     EXPECT_TRUE(HitTest({INT_MAX, INT_MAX}, wide));
     EXPECT_TRUE(HitTest({INT_MAX - 5, INT_MAX - 1}, wide));
     EXPECT_FALSE(HitTest({INT_MAX - 6, INT_MAX}, wide));
 
-    const PNGCfg rotated = Record(L"r", INT_MAX - 1, 0, 1, INT_MAX, true);
+    const Sprite rotated = MakeSprite("r", INT_MAX - 1, 0, 1, INT_MAX, true);
     EXPECT_TRUE(HitTest({INT_MAX, 1}, rotated));
     EXPECT_FALSE(HitTest({INT_MAX, 2}, rotated));
 
-    const PNGCfg negative = Record(L"n", INT_MIN, INT_MIN, -1, -1);
+    const Sprite negative = MakeSprite("n", INT_MIN, INT_MIN, -1, -1);
     EXPECT_FALSE(HitTest({INT_MIN, INT_MIN}, negative));  // an inverted rectangle holds nothing
 }
 
@@ -178,70 +178,6 @@ TEST(MarkFromRow, ExtremeRowValuesSaturate)
     EXPECT_EQ(m.y, INT_MIN + 50);
     EXPECT_EQ(m.w, INT_MAX);
     EXPECT_EQ(m.h, INT_MIN);
-}
-
-std::vector<std::wstring> Hits(const CList<PNGCfg, PNGCfg>& list, SheetPoint pt)
-{
-    std::vector<std::wstring> names;
-    ForEachHit(list, pt, [&](const PNGCfg& cfg) { names.push_back(cfg.strName.GetString()); });
-    return names;
-}
-
-TEST(ForEachHit, ReportsEveryHitInListOrderAndSkipsTheLastRecord)
-{
-    CList<PNGCfg, PNGCfg> list;
-    list.AddTail(Record(L"left", 0, 0, 10, 10));
-    list.AddTail(Record(L"right", 10, 0, 10, 10));        // shares the edge x = 10
-    list.AddTail(Record(L"turned", 0, 20, 10, 4, true));  // 4 wide, 10 tall
-    list.AddTail(Record(L"pseudo", 0, 0, 100, 100));      // trailing record: never tested
-
-    using Names = std::vector<std::wstring>;
-    EXPECT_EQ(Hits(list, {5, 5}), Names{L"left"});
-    EXPECT_EQ(Hits(list, {10, 5}), (Names{L"left", L"right"}));  // the later one acts last
-    EXPECT_EQ(Hits(list, {20, 10}), Names{L"right"});
-    EXPECT_EQ(Hits(list, {4, 30}), Names{L"turned"});
-    EXPECT_EQ(Hits(list, {5, 30}), Names{});
-    EXPECT_EQ(Hits(list, {50, 50}), Names{});  // only the last record covers it
-    EXPECT_EQ(Hits(list, {-1, 0}), Names{});
-}
-
-TEST(ForEachHit, ListsOfOneRecordOrNoneTestNothing)
-{
-    CList<PNGCfg, PNGCfg> list;
-    EXPECT_TRUE(Hits(list, {0, 0}).empty());
-    list.AddTail(Record(L"only", 0, 0, 10, 10));
-    EXPECT_TRUE(Hits(list, {0, 0}).empty());
-    list.AddTail(Record(L"", 0, 0, 1, 1));
-    EXPECT_EQ(Hits(list, {0, 0}), std::vector<std::wstring>{L"only"});
-}
-
-TEST(ForEachHit, EmptyNamesAreReportedToo)
-{
-    CList<PNGCfg, PNGCfg> list;
-    list.AddTail(Record(L"", 0, 0, 3, 3));
-    list.AddTail(Record(L"end", 0, 0, 0, 0));
-    EXPECT_EQ(Hits(list, {1, 1}), std::vector<std::wstring>{L""});
-}
-
-TEST(ForEachHit, TheActionGetsACopyOfTheRecordThatIsHit)
-{
-    CList<PNGCfg, PNGCfg> list;
-    list.AddTail(Record(L"first", 0, 0, 10, 10));
-    list.AddTail(Record(L"second", 0, 0, 10, 10));
-    list.AddTail(Record(L"end", 0, 0, 0, 0));
-    // The action changes the stored records while it holds the one it was given:
-    // what it was given stays as it was when it was hit.
-    std::vector<std::wstring> seen;
-    ForEachHit(list, {1, 1}, [&](const PNGCfg& cfg) {
-        for (int i = 0; i < list.GetCount(); ++i) {
-            PNGCfg& stored = list.GetAt(list.FindIndex(i));
-            stored.strName += L"!";
-            stored.x = 1000;
-        }
-        seen.push_back(cfg.strName.GetString() + std::wstring(cfg.x == 0 ? L"@0" : L"@moved"));
-    });
-    EXPECT_EQ(seen, (std::vector<std::wstring>{L"first@0"}));  // "second" was moved away first
-    EXPECT_EQ(list.GetHead().strName.str(), L"first!");
 }
 
 }  // namespace

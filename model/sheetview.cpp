@@ -1,0 +1,68 @@
+#include "model/sheetview.h"
+
+#include <utility>
+
+#include "framework/core/utf8.h"
+#include "model/viewtexts.h"
+
+void SheetView::Clear()
+{
+    m_width = 0;
+    m_height = 0;
+    m_scale = 0;
+    ClearRows();
+}
+
+void SheetView::ClearRows() noexcept
+{
+    // Swapped out, so that their memory goes too.
+    std::vector<Sprite>().swap(m_sprites);
+    std::vector<HitRect>().swap(m_hitRects);
+    ClearMark();
+}
+
+void SheetView::ShowSheet(float width, float height)
+{
+    Clear();
+    m_width = width;
+    m_height = height;
+    m_scale = ComputeScale(width, height);
+}
+
+void SheetView::SetSprites(Descriptor descriptor)
+{
+    std::vector<Sprite>& sprites = descriptor.sprites;
+    sprites.resize(descriptor.SpriteCount());
+    std::vector<HitRect> rects;
+    rects.reserve(sprites.size());
+    for (const Sprite& sprite : sprites) rects.push_back(HitRectOf(sprite));
+    m_sprites = std::move(sprites);
+    m_hitRects = std::move(rects);
+}
+
+CString SheetView::InfoLine(const CString& text) const
+{
+    return text.IsEmpty() ? DimensionLine(m_width, m_height, m_scale) : text;
+}
+
+CString SheetView::Cell(int row, int column) const
+{
+    return FromUtf8(CellText(row, SpriteAt(row), column));
+}
+
+int SheetView::RowAt(int clientX, int clientY) const
+{
+    if (m_hitRects.empty()) return -1;
+    const SheetPoint pt = ClientToSheet(clientX, clientY, m_scale);
+    // The last sprite listed wins: scan from the end and stop at the first hit.
+    for (size_t i = m_hitRects.size(); i-- > 0;)
+        if (m_hitRects[i].Holds(pt)) return int(i);
+    return -1;
+}
+
+bool SheetView::MarkRow(int row)
+{
+    if (row < 0 || row >= RowCount()) return false;
+    m_mark = MarkOf(SpriteAt(row), m_scale);
+    return true;
+}

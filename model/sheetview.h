@@ -1,0 +1,63 @@
+#pragma once
+// SheetView: what the main window shows, without the window. It holds the shown
+// sheet's size and display scale, the sprites listed as rows, and the marked
+// rectangle, and answers the window's questions: the text of a cell, the sprite
+// under a client point, the mark of a row, the info line. Portable.
+//
+// The empty view (nothing shown) has size 0 x 0 and scale 0: no point hits anything.
+
+#include <string>
+#include <vector>
+
+#include "framework/core/cstring.h"
+#include "model/sheetgeometry.h"
+#include "plist/sprite.h"
+
+class SheetView {
+public:
+    // Back to the empty view: no sheet, no rows, no mark.
+    void Clear();
+
+    // A sheet of width x height pixels is shown (0 x 0 when it could not be
+    // loaded): the scale follows from its size; rows and mark are emptied.
+    void ShowSheet(float width, float height);
+    // The descriptor's sprites become the rows, its pseudo-record left out.
+    void SetSprites(Descriptor descriptor);
+    // No rows and no mark; the sheet stays. Needs no memory, so it cannot fail.
+    void ClearRows() noexcept;
+
+    float Width() const { return m_width; }
+    float Height() const { return m_height; }
+    float Scale() const { return m_scale; }
+    // The sheet's drawn size in client pixels.
+    int DrawnWidth() const { return DrawnExtent(m_width, m_scale); }
+    int DrawnHeight() const { return DrawnExtent(m_height, m_scale); }
+
+    // The info line for `text`: the dimension line when it is empty, else the text.
+    CString InfoLine(const CString& text) const;
+
+    int RowCount() const { return int(m_sprites.size()); }
+    const Sprite& SpriteAt(int row) const { return m_sprites[size_t(row)]; }
+    // The text of a list cell, as the list shows it.
+    CString Cell(int row, int column) const;
+
+    // The row of the sprite under client point (x, y): of several, the one listed
+    // last; -1 when no sprite is there.
+    int RowAt(int clientX, int clientY) const;
+
+    // Outlines the sprite of `row`; a row out of range changes nothing (false).
+    bool MarkRow(int row);
+    void ClearMark() { m_mark = MarkRect{0, 0, 0, 0}; }
+    // The marked rectangle in client pixels; 0, 0, 0, 0 when nothing is marked.
+    const MarkRect& Mark() const { return m_mark; }
+
+private:
+    float m_width = 0;
+    float m_height = 0;
+    float m_scale = 0;
+    std::vector<Sprite> m_sprites;
+    // The sprites' rectangles as the hit test reads them, row by row: a pointer
+    // move scans these few bytes a sprite rather than whole records.
+    std::vector<HitRect> m_hitRects;
+    MarkRect m_mark{0, 0, 0, 0};
+};
