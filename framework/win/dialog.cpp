@@ -29,7 +29,11 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM, LPARAM lPa
     if (!dlg || !dlg->Attach(hWnd)) return TRUE;
     dlg->m_pfnSuper = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::WndProc)));
-    return dlg->OnInitDialog();
+    try {
+        return dlg->OnInitDialog();
+    } catch (...) {
+        return TRUE;  // no exception leaves a dialog procedure (see CWnd::WindowProc)
+    }
 }
 
 HWND CDialog::CreateFromTemplate(UINT nIDTemplate, HWND hOwner)

@@ -181,7 +181,18 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         PostNcDestroy();
         return result;
     }
-    if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+    // No exception may leave a window procedure: the system's code between it and
+    // the message loop cannot carry one (64-bit Windows may swallow it, leaving the
+    // window half way through a change). Handlers that can fail catch at their own
+    // edge and report; this is the last guard: the message then goes on as if no
+    // handler had taken it.
+    BOOL handled = FALSE;
+    try {
+        handled = OnWndMsg(message, wParam, lParam, &result);
+    } catch (...) {
+        handled = FALSE;
+    }
+    if (!handled) result = DefWindowProc(message, wParam, lParam);
     m_current = saved;
     return result;
 }
