@@ -21,6 +21,8 @@ namespace {
 
 const wchar_t kNotLoaded[] = L"未载入PNG/PLIST!";
 const wchar_t kPlistError[] = L"读取plist错误...";
+const wchar_t kPngError[] = L"读取PNG错误...";
+const wchar_t kNoSprites[] = L"plist中没有图片信息...";
 const wchar_t kClipboardUnavailable[] = L"剪切板不可用T_T";
 
 // GDI+ objects that live within one handler.
@@ -39,6 +41,19 @@ ScopedImage LoadImage(const CString& path)
     GpImage* image = nullptr;
     if (Gdiplus::DllExports::GdipLoadImageFromFile(path, &image) != Gdiplus::Ok) image = nullptr;
     return ScopedImage(image);
+}
+
+// The size of the image in `path`; false when it cannot be loaded (an empty path
+// included). The image is released before returning: GDI+ keeps its file open
+// while it lives, which would stop a packer from writing the sheet.
+bool ReadImageSize(const CString& path, UINT& width, UINT& height)
+{
+    ScopedImage image = LoadImage(path);
+    width = height = 0;
+    if (!image) return false;
+    Gdiplus::DllExports::GdipGetImageWidth(image.get(), &width);
+    Gdiplus::DllExports::GdipGetImageHeight(image.get(), &height);
+    return true;
 }
 
 // A movable global block holding `size` bytes of `data`; null (and nothing left
@@ -203,23 +218,22 @@ void CLumbrackDlg::OnBnClickedShow()
     try {
         // The sheet is opened by its full path, whatever the current directory is.
         m_strImagePath = m_strPngPath;
-        ScopedImage image = LoadImage(m_strImagePath);
         UINT width = 0, height = 0;
-        if (image) {
-            Gdiplus::DllExports::GdipGetImageWidth(image.get(), &width);
-            Gdiplus::DllExports::GdipGetImageHeight(image.get(), &height);
-        }
+        const bool image = ReadImageSize(m_strImagePath, width, height);
         m_view.ShowSheet(float(width), float(height));
-        ShowInfo(CString());
+        // A sheet that cannot be loaded is said first, and its message stays: the
+        // descriptor is still read and its rows listed.
+        ShowInfo(image ? CString() : CString(kPngError));
         Invalidate(TRUE);
 
         DescriptorRead read = m_pfnReadDescriptor(m_strPlistPath);
         if (read.status != DescriptorRead::Read) {
-            ShowInfo(kPlistError);
+            if (image) ShowInfo(kPlistError);
             return;
         }
         m_view.SetSprites(std::move(read.descriptor));
         FillList();
+        if (image && m_view.RowCount() == 0) ShowInfo(kNoSprites);
     } catch (...) {
         // Memory ran out while reading or listing: the show ends with no rows. The
         // message is set without making a string, which could fail again.

@@ -32,9 +32,10 @@ TEST_F(LayoutTest, EveryControlHasItsIdClassTextAndStyle)
         // the list shows a horizontal scroll bar: its columns are wider than it is.
         {IDC_SPRITE_LIST, L"SysListView32", L"", 0x50810805 & ~WS_BORDER, WS_HSCROLL, WS_EX_CLIENTEDGE},
         {IDC_SHOW, L"Button", L"显示图像", 0x50010000, 0, 0},
-        {IDC_INFO, L"Static", L"", 0x5002020C, 0, 0},
+        // The info line and the file name show "&" as itself (SS_NOPREFIX).
+        {IDC_INFO, L"Static", L"", 0x5002020C | SS_NOPREFIX, 0, 0},
         {IDC_CLEAR, L"Button", L"清除数据", 0x50010000, 0, 0},
-        {IDC_FILE_NAME, L"Static", L"", 0x50020200, 0, 0},
+        {IDC_FILE_NAME, L"Static", L"", 0x50020200 | SS_NOPREFIX, 0, 0},
         // The hyperlink label asks for pointer notifications.
         {IDC_LINK, L"Static", std::wstring(L"博客：") + LUMBRACK_LINK_TARGET, 0x50020200, SS_NOTIFY, 0},
     };

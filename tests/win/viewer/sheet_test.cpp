@@ -59,21 +59,21 @@ TEST_F(SheetTest, ShowListsGeneratedRecordsExceptTheLast)
         for (int col = 0; col < 7; ++col) EXPECT_EQ(Cell(row, col), rows[row][col]) << row << "," << col;
 }
 
-TEST_F(SheetTest, OneRecordOrNoneListsNoRow)
+TEST_F(SheetTest, OneRecordOrNoneListsNoRowAndSaysSo)
 {
     WritePng(m_temp.Path(L"sheet.png"), 64, 64, kBlue);
     // One block and only the closing lines: one record, no trailing one.
     WriteDescriptor(m_temp.Path(L"sheet.plist"), {{"only.png", 1, 2, 3, 4, false}}, false);
     ImportAndShow(m_temp.Path(L"sheet.png"));
     EXPECT_EQ(RowCount(), 0);
-    EXPECT_EQ(Text(IDC_INFO), L"宽=64.000000    高=64.000000    缩放比=1.000000");
+    EXPECT_EQ(Text(IDC_INFO), L"plist中没有图片信息...");
 
     // No block at all.
     WriteDescriptor(m_temp.Path(L"sheet.plist"), {}, false);
     ImportAndShow(m_temp.Path(L"sheet.png"));
     EXPECT_EQ(Dlg().m_view.RowCount(), 0);
     EXPECT_EQ(RowCount(), 0);
-    EXPECT_EQ(Text(IDC_INFO), L"宽=64.000000    高=64.000000    缩放比=1.000000");
+    EXPECT_EQ(Text(IDC_INFO), L"plist中没有图片信息...");
 }
 
 TEST_F(SheetTest, ShowingTwiceRebuildsTheListAndClearsTheMark)
@@ -106,16 +106,49 @@ TEST_F(SheetTest, AMissingDescriptorIsReportedAndTheSheetStillDrawn)
     EXPECT_EQ(cap.At(20 + 50, 50 + 40), kBlue);
 }
 
-TEST_F(SheetTest, ASheetThatFailsToLoadGivesZeroSizeScaleOneAndStillLists)
+TEST_F(SheetTest, ASheetThatCannotBeLoadedIsSaidAndTheRowsAreStillListed)
 {
-    WriteBytes(m_temp.Path(L"broken.png"), "not a picture at all");
-    WriteDescriptor(m_temp.Path(L"broken.plist"),
-                    {{"a.png", 0, 0, 5, 5, false}, {"b.png", 6, 0, 5, 5, false}});
-    ImportAndShow(m_temp.Path(L"broken.png"));
-    EXPECT_EQ(Text(IDC_INFO), L"宽=0.000000    高=0.000000    缩放比=1.000000");
-    EXPECT_EQ(RowCount(), 2);
-    windriver::Capture cap = Paint();
-    EXPECT_EQ(cap.At(21, 51), GetSysColor(COLOR_BTNFACE)) << "nothing drawn";
+    m_temp.SubDir(L"folder.png");  // a folder named like a sheet
+    const struct {
+        const wchar_t* png;
+        const char* bytes;  // null: no such file
+    } cases[] = {
+        {L"broken.png", "not a picture at all"},
+        {L"cut.png", "\x89PNG\r\n\x1a\n"},  // a PNG cut after its signature
+        {L"missing.png", nullptr},
+        {L"folder.png", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.png);
+        const std::wstring png = m_temp.Path(c.png);
+        if (c.bytes) WriteBytes(png, c.bytes);
+        std::wstring plist = png.substr(0, png.size() - 3) + L"plist";
+        WriteDescriptor(plist, {{"a.png", 0, 0, 5, 5, false}, {"b.png", 6, 0, 5, 5, false}});
+        ImportAndShow(png);
+        EXPECT_EQ(Text(IDC_INFO), L"读取PNG错误...");
+        EXPECT_EQ(RowCount(), 2);
+        EXPECT_EQ(Dlg().m_view.Scale(), 1.0f);
+        windriver::Capture cap = Paint();
+        EXPECT_EQ(cap.At(21, 51), GetSysColor(COLOR_BTNFACE)) << "nothing drawn";
+    }
+}
+
+TEST_F(SheetTest, WhenBothFilesFailTheSheetsMessageIsShown)
+{
+    ImportAndShow(m_temp.Path(L"nothing.png"));
+    EXPECT_EQ(Text(IDC_INFO), L"读取PNG错误...");
+    EXPECT_EQ(RowCount(), 0);
+}
+
+TEST_F(SheetTest, ADescriptorWithoutSpritesIsSaid)
+{
+    WritePng(m_temp.Path(L"sheet.png"), 64, 64, kBlue);
+    for (const char* bytes : {"", "\xff\xfe<", "plain text\nof a few\nlines\n"}) {
+        WriteBytes(m_temp.Path(L"sheet.plist"), bytes);
+        ImportAndShow(m_temp.Path(L"sheet.png"));
+        EXPECT_EQ(Text(IDC_INFO), L"plist中没有图片信息...");
+        EXPECT_EQ(RowCount(), 0);
+    }
 }
 
 TEST_F(SheetTest, TheSheetIsDrawnAtItsPlaceScaledOrNot)
