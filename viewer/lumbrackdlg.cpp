@@ -9,7 +9,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
-#include "app/aboutdlg.h"
+#include "viewer/aboutdlg.h"
 #include "framework/core/textint.h"
 #include "res/resource.h"
 #include "viewer/sheetgeometry.h"
