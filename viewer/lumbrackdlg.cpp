@@ -9,10 +9,10 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
-#include "app/aboutdlg.h"
 #include "framework/core/utf8.h"
 #include "model/viewtexts.h"
 #include "res/resource.h"
+#include "viewer/aboutdlg.h"
 
 using Gdiplus::GpGraphics;
 using Gdiplus::GpImage;

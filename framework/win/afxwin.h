@@ -8,6 +8,7 @@
 #include "framework/win/gdi.h"
 #include "framework/win/msgmap.h"
 #include "framework/win/wnd.h"
+#include "framework/win/windowdc.h"
 #include "framework/win/dialog.h"
 #include "framework/win/app.h"
 #include "framework/win/controls.h"

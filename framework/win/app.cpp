@@ -2,7 +2,23 @@
 
 namespace {
 CWinApp* g_currentApp = nullptr;
+
+BOOL RouteCommandToApp(UINT code, UINT id, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    return g_currentApp && g_currentApp->OnCmdMsg(code, id, wParam, lParam, pResult);
 }
+
+void EndLoopWithMainWindow(CWnd* pWnd)
+{
+    if (g_currentApp && g_currentApp->m_pMainWnd == pWnd) {
+        g_currentApp->m_pMainWnd = nullptr;
+        ::PostQuitMessage(0);
+    }
+}
+
+// How every window reaches the current application object.
+const LumbrackAppHooks kAppHooks = {&RouteCommandToApp, &EndLoopWithMainWindow};
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
@@ -26,6 +42,7 @@ CString AfxGetExeName()
 CWinApp::CWinApp() : m_hInstance(::GetModuleHandleW(nullptr)), m_strAppName(AfxGetExeName())
 {
     g_currentApp = this;
+    LumbrackSetAppHooks(&kAppHooks);
 }
 
 CWinApp::~CWinApp()

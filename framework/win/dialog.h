@@ -1,16 +1,8 @@
 #pragma once
-// Dialogs from templates in the executable's resources, and data exchange.
+// Dialogs from templates in the executable's resources, and attaching their controls
+// through data exchange (CDataExchange itself is in wnd.h).
 
 #include "framework/win/wnd.h"
-
-class CDataExchange {
-public:
-    BOOL m_bSaveAndValidate;
-    CWnd* m_pDlgWnd;
-    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
-        : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
-    {}
-};
 
 // Attaches rControl to the dialog's control nIDC once: subclasses it (after the
 // control's PreSubclassWindow). Later calls change nothing.

@@ -1,7 +1,5 @@
 #include "framework/win/gdi.h"
 
-#include "framework/win/wnd.h"
-
 BOOL CFont::CreateFontIndirect(const LOGFONTW* lf)
 {
     DeleteObject();
@@ -34,24 +32,4 @@ void CDC::FillSolidRect(LPCRECT rect, COLORREF colour)
     COLORREF old = ::SetBkColor(m_hDC, colour);
     ::ExtTextOutW(m_hDC, 0, 0, ETO_OPAQUE, rect, nullptr, 0, nullptr);
     ::SetBkColor(m_hDC, old);
-}
-
-CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd)
-{
-    m_hDC = ::BeginPaint(m_hWnd, &m_ps);
-}
-
-CPaintDC::~CPaintDC()
-{
-    ::EndPaint(m_hWnd, &m_ps);
-}
-
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
-{
-    m_hDC = ::GetDC(m_hWnd);
-}
-
-CClientDC::~CClientDC()
-{
-    if (m_hDC) ::ReleaseDC(m_hWnd, m_hDC);
 }

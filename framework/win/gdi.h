@@ -5,8 +5,6 @@
 #include <windows.h>
 #include "framework/core/cstring.h"
 
-class CWnd;
-
 struct CPoint : POINT {
     CPoint()
     {
@@ -99,27 +97,6 @@ public:
     HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
     HGDIOBJ SelectObject(CFont* font) { return ::SelectObject(m_hDC, font ? font->m_hObject : nullptr); }
     HGDIOBJ SelectStockObject(int index) { return ::SelectObject(m_hDC, ::GetStockObject(index)); }
-};
-
-// BeginPaint / EndPaint for one WM_PAINT.
-class CPaintDC : public CDC {
-public:
-    explicit CPaintDC(CWnd* pWnd);
-    ~CPaintDC() override;
-    PAINTSTRUCT m_ps;
-
-private:
-    HWND m_hWnd;
-};
-
-// GetDC / ReleaseDC of a window's client area.
-class CClientDC : public CDC {
-public:
-    explicit CClientDC(CWnd* pWnd);
-    ~CClientDC() override;
-
-private:
-    HWND m_hWnd;
 };
 
 // Selects an object into a device context and puts the previous one back.

@@ -1,5 +1,4 @@
 #include "framework/win/msgmap.h"
-#include "framework/win/wnd.h"
 
 const AFX_MSGMAP* CCmdTarget::GetMessageMap() const
 {
@@ -44,9 +43,4 @@ BOOL CCmdTarget::OnCmdMsg(UINT code, UINT id, WPARAM wParam, LPARAM lParam, LRES
     LRESULT r = e->pfn(this, wParam, lParam);
     if (pResult) *pResult = r;
     return TRUE;
-}
-
-CWnd* LumbrackWndFromHandle(HWND hWnd)
-{
-    return CWnd::FromHandle(hWnd);
 }

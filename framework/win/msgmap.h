@@ -80,10 +80,10 @@ public:                                                         \
         return &messageMap;                                                     \
     }
 
-// Helpers used by the entry macros.
+// Helpers used by the entry macros. The entries are expanded in the maps of window
+// classes, where CWnd (framework/win/wnd.h) is a complete type.
 #define LUMBRACK_SELF static_cast<ThisClass*>(self)
 #define LUMBRACK_POINT(lp) CPoint(int(short(LOWORD(lp))), int(short(HIWORD(lp))))
-CWnd* LumbrackWndFromHandle(HWND hWnd);
 
 #define ON_WM_PAINT()                                                           \
     { WM_PAINT, 0, 0, 0, [](CCmdTarget* self, WPARAM, LPARAM) -> LRESULT {      \
@@ -107,7 +107,7 @@ CWnd* LumbrackWndFromHandle(HWND hWnd);
 
 #define ON_WM_SETCURSOR()                                                       \
     { WM_SETCURSOR, 0, 0, 0, [](CCmdTarget* self, WPARAM w, LPARAM l) -> LRESULT { \
-        BOOL done = LUMBRACK_SELF->OnSetCursor(LumbrackWndFromHandle(HWND(w)),  \
+        BOOL done = LUMBRACK_SELF->OnSetCursor(CWnd::FromHandle(HWND(w)),       \
                                                UINT(LOWORD(l)), UINT(HIWORD(l))); \
         return LRESULT(done); } },
 

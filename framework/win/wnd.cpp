@@ -4,10 +4,9 @@
 #include <memory>
 #include <unordered_map>
 
-#include "framework/win/app.h"
-#include "framework/win/dialog.h"
-
 namespace {
+
+const LumbrackAppHooks* g_appHooks = nullptr;
 
 // The object bound to each window, by handle. It is looked up for every message
 // a bound window receives, so it is kept here rather than in a window property:
@@ -28,6 +27,11 @@ std::map<HWND, std::unique_ptr<CWnd>>& Temporaries()
 }
 
 }  // namespace
+
+void LumbrackSetAppHooks(const LumbrackAppHooks* hooks)
+{
+    g_appHooks = hooks;
+}
 
 struct CWndAccess {
     static void MakeTemporary(CWnd* wnd, HWND hWnd)
@@ -172,11 +176,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(super));
         m_pfnSuper = nullptr;
         Detach();
-        CWinApp* app = AfxGetApp();
-        if (app && app->m_pMainWnd == this) {
-            app->m_pMainWnd = nullptr;
-            ::PostQuitMessage(0);
-        }
+        if (g_appHooks && g_appHooks->pfnWindowDestroyed) g_appHooks->pfnWindowDestroyed(this);
         m_current = saved;
         PostNcDestroy();
         return result;
@@ -234,8 +234,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     if (message == WM_COMMAND) {
         UINT code = HIWORD(wParam), id = LOWORD(wParam);
         if (OnCmdMsg(code, id, wParam, lParam, pResult)) return TRUE;
-        CWinApp* app = AfxGetApp();
-        return app && app->OnCmdMsg(code, id, wParam, lParam, pResult);
+        return g_appHooks && g_appHooks->pfnRouteCommand &&
+               g_appHooks->pfnRouteCommand(code, id, wParam, lParam, pResult);
     }
     const AFX_MSGMAP_ENTRY* e;
     if (message == WM_NOTIFY) {

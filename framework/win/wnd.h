@@ -12,7 +12,33 @@
 #include "framework/win/gdi.h"
 #include "framework/win/msgmap.h"
 
-class CDataExchange;
+class CWnd;
+
+// What DoDataExchange works with: the dialog and the direction of the exchange.
+// Here rather than with DDX_Control (dialog.h) because every window's UpdateData
+// makes one.
+class CDataExchange {
+public:
+    BOOL m_bSaveAndValidate;
+    CWnd* m_pDlgWnd;
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
+        : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
+    {}
+};
+
+// The application object's part in the dispatch of every window. The application
+// module lies above this one, so it installs these hooks (LumbrackSetAppHooks)
+// when an application object is made; without them windows work alone.
+struct LumbrackAppHooks {
+    // A WM_COMMAND that the window's own map chain did not handle is offered to the
+    // application's map; TRUE when it handled it (*pResult then holds its result).
+    BOOL (*pfnRouteCommand)(UINT code, UINT id, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // Called once WM_NCDESTROY has unbound the window, before PostNcDestroy: the end
+    // of the application's main window ends its message loop.
+    void (*pfnWindowDestroyed)(CWnd* pWnd);
+};
+// Installs the hooks (null: none). The hooks object must outlive its use.
+void LumbrackSetAppHooks(const LumbrackAppHooks* hooks);
 
 class CWnd : public CCmdTarget {
 public:

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/aboutdlg.h"
+#include "viewer/aboutdlg.h"
 #include "res/resource.h"
 #include "tests/win/app/apptest.h"
 #include "viewer/lumbrackdlg.h"
