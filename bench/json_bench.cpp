@@ -1,0 +1,191 @@
+// JSON descriptor reader throughput against a plain read of the same file.
+//
+// A 20,000-frame JSON array descriptor, laid out as packers write it, is generated
+// in a temporary folder. BM_JsonReader reads the file into memory and reads the
+// descriptor from it; BM_PlainRead reads the file in 64 KiB blocks counting line
+// feeds; BM_JsonTree parses the same bytes into nlohmann's tree (what the reader
+// avoids), for comparison; BM_JsonReaderHugeNumber reads a copy whose last number is
+// too large for a double, which costs the reader a second pass. After all, the
+// program prints their throughput and ratios to the plain read.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "plist/jsonreader.h"
+
+namespace {
+
+constexpr int kFrames = 20000;
+
+std::string MakeDescriptor(bool hugeNumber)
+{
+    std::string text = "{\n  \"frames\": [\n";
+    for (int i = 0; i < kFrames; ++i) {
+        const std::string x = std::to_string((i * 37) % 2000), y = std::to_string((i * 53) % 2000);
+        const std::string w = std::to_string(10 + i % 90), h = std::to_string(12 + i % 70);
+        text += "    {\n      \"filename\": \"sprites/frame_" + std::to_string(i) +
+                ".png\",\n"
+                "      \"frame\": {\n        \"x\": " +
+                x + ",\n        \"y\": " + y + ",\n        \"w\": " + w + ",\n        \"h\": " + h +
+                "\n      },\n"
+                "      \"rotated\": " +
+                (i % 3 == 0 ? "true" : "false") +
+                ",\n      \"trimmed\": true,\n"
+                "      \"spriteSourceSize\": {\n        \"x\": 1,\n        \"y\": 2,\n        \"w\": " +
+                w + ",\n        \"h\": " + h +
+                "\n      },\n"
+                "      \"sourceSize\": {\n        \"w\": " +
+                w + ",\n        \"h\": " + h +
+                "\n      },\n"
+                "      \"pivot\": {\n        \"x\": 0.5,\n        \"y\": 0.5\n      }\n    }" +
+                (i + 1 < kFrames ? ",\n" : "\n");
+    }
+    text +=
+        "  ],\n  \"meta\": {\n    \"app\": \"bench\",\n    \"version\": \"1\",\n    \"image\": "
+        "\"sheet.png\",\n"
+        "    \"format\": \"RGBA8888\",\n    \"size\": {\n      \"w\": 2048,\n      \"h\": 2048\n    },\n"
+        "    \"scale\": " +
+        std::string(hugeNumber ? "1e999" : "1") + "\n  }\n}\n";
+    return text;
+}
+
+struct Files {
+    std::filesystem::path dir;
+    std::filesystem::path plain;
+    std::filesystem::path huge;
+    size_t bytes = 0;
+    Files()
+    {
+        dir = std::filesystem::temp_directory_path() / ("lumbrack-json-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        plain = dir / "sheet.json";
+        huge = dir / "huge.json";
+        const std::string text = MakeDescriptor(false);
+        std::ofstream(plain, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+        const std::string hugeText = MakeDescriptor(true);
+        std::ofstream(huge, std::ios::binary).write(hugeText.data(), std::streamsize(hugeText.size()));
+        bytes = text.size();
+    }
+    ~Files() { std::filesystem::remove_all(dir); }
+};
+
+const Files& TheFiles()
+{
+    static Files f;
+    return f;
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::string bytes;
+    FILE* f = std::fopen(path.string().c_str(), "rb");
+    if (!f) return bytes;
+    std::fseek(f, 0, SEEK_END);
+    bytes.resize(size_t(std::ftell(f)));
+    std::fseek(f, 0, SEEK_SET);
+    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), f));
+    std::fclose(f);
+    return bytes;
+}
+
+void ReadAndCount(benchmark::State& state, const std::filesystem::path& file)
+{
+    size_t records = 0;
+    for (auto _ : state) {
+        const std::string bytes = ReadFile(file);
+        const JsonResult r = ReadJsonDescriptor(bytes.data(), bytes.size());
+        records = r.descriptor.sprites.size();
+        if (r.status != JsonResult::Read || records != size_t(kFrames)) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(records);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TheFiles().bytes));
+    state.counters["records"] = double(records);
+}
+
+void BM_JsonReader(benchmark::State& state)
+{
+    ReadAndCount(state, TheFiles().plain);
+}
+BENCHMARK(BM_JsonReader)->Unit(benchmark::kMillisecond);
+
+void BM_JsonReaderHugeNumber(benchmark::State& state)
+{
+    ReadAndCount(state, TheFiles().huge);
+}
+BENCHMARK(BM_JsonReaderHugeNumber)->Unit(benchmark::kMillisecond);
+
+void BM_JsonTree(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::string bytes = ReadFile(TheFiles().plain);
+        const nlohmann::json tree = nlohmann::json::parse(bytes, nullptr, false);
+        if (tree.is_discarded()) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(tree.size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TheFiles().bytes));
+}
+BENCHMARK(BM_JsonTree)->Unit(benchmark::kMillisecond);
+
+void BM_PlainRead(benchmark::State& state)
+{
+    std::vector<char> buffer(64 * 1024);
+    long lines = 0;
+    for (auto _ : state) {
+        FILE* f = std::fopen(TheFiles().plain.string().c_str(), "rb");
+        lines = 0;
+        size_t n;
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
+            for (size_t i = 0; i < n; ++i) lines += buffer[i] == '\n';
+        std::fclose(f);
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TheFiles().bytes));
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+// Keeps the throughput of each benchmark to print their ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("bytes_per_second");
+            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
+                rates[run.run_name.function_name] = it->second.value;
+        }
+    }
+    std::map<std::string, double> rates;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double plain = reporter.rates["BM_PlainRead"];
+    if (plain > 0) {
+        std::printf("descriptor: %d frames, %zu bytes; plain read %.1f MB/s\n", kFrames, TheFiles().bytes,
+                    plain / 1e6);
+        for (const char* name : {"BM_JsonReader", "BM_JsonReaderHugeNumber", "BM_JsonTree"}) {
+            const double rate = reporter.rates[name];
+            if (rate > 0)
+                std::printf("%-24s %.1f MB/s, ratio to plain %.3f\n", name, rate / 1e6, rate / plain);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The JSON descriptor reader: hash, array and multi-texture forms. Portable.
+//
+// The reader goes by content, whatever the file's extension. It walks the document
+// as a stream of events (never building a tree), so that:
+//  - frames come in the file's order, and two frames of one name are two records;
+//  - a number out of int's range is clamped and the reading goes on;
+//  - nothing is kept of the parts that carry no record.
+//
+// Per frame: "frame" {x, y, w, h} (w, h upright), "rotated" (true/false),
+// "spriteSourceSize" {x, y} (trimmed rectangle inside the source, y downward) and
+// "sourceSize" {w, h}; trim is stated when both of the last two are objects. A
+// number may be an integer or a real and is cut to its integer part (toward zero).
+// A field of the wrong type is ignored (as if it were missing). A frame without
+// "frame" (or without "filename" in the array form) is still a record, with zeros
+// (or an empty name) there; an entry of "frames" that is not an object is none.
+//
+// Bounds: input up to 1 GiB, nesting up to 64 levels, frame names up to 4 KiB;
+// beyond that the document is refused with a reason. No exception leaves the reader.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "plist/sprite.h"
+
+// A sheet's image name and pixel size as the document states them.
+struct JsonSheetInfo {
+    std::string image;     // "image" (UTF-8), empty when missing
+    bool hasSize = false;  // "size" was an object
+    int w = 0;
+    int h = 0;
+};
+
+struct JsonResult {
+    enum Status {
+        Read,     // a JSON document (with frames or not: see hasFrames)
+        NotJson,  // not a JSON document at all, or malformed; reason says where and why
+        Refused,  // beyond the reader's bounds; reason says which
+    } status = NotJson;
+    std::string reason;
+
+    // The document's root object had a "frames" member that is an object or an
+    // array, or a "textures" member that is an array.
+    bool hasFrames = false;
+
+    // Multi-texture form: each entry's "image" in the file's order ("" for an entry
+    // without one), and the index of the entry whose records were read: the entry
+    // whose image matches the name asked for, or the first when no name was given.
+    // -1 when the document has no textures, or when no entry matches the name asked
+    // for (the records are then empty).
+    std::vector<std::string> images;
+    int texture = -1;
+
+    Descriptor descriptor;  // reader = Json, format = 0
+
+    // For messages and machine-readable output: "meta" as written (image, size, app,
+    // version, and format, which is a pixel format such as "RGBA8888" here), and the
+    // sheet the records belong to (meta's image and size; for the multi-texture form,
+    // the entry's).
+    JsonSheetInfo meta;
+    std::string app;
+    std::string version;
+    std::string pixelFormat;
+    JsonSheetInfo sheet;
+};
+
+// Reads a JSON descriptor from `size` bytes (UTF-8; a byte-order mark may precede).
+// The records come from the root's "frames" (an object: name -> frame; or an array
+// of frames with "filename"); without it, from one entry of the root's "textures"
+// array: the entry whose "image" has the base file name of `imageName` (compared
+// without regard to ASCII letter case, after the last '/' or '\\' of each), or the
+// first entry when `imageName` is empty.
+JsonResult ReadJsonDescriptor(const char* bytes, size_t size, const std::string& imageName = "");
