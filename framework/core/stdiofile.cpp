@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <new>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -116,6 +117,18 @@ long ReadBytes(int fd, unsigned char* buffer, size_t size)
         n = ::read(fd, buffer, size);
     } while (n < 0 && errno == EINTR);
     return static_cast<long>(n);
+#endif
+}
+
+// The size of the open file, 0 when it cannot be told.
+size_t FileSize(int fd)
+{
+#ifdef _WIN32
+    struct _stat64 st;
+    return _fstat64(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) : 0;
+#else
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) : 0;
 #endif
 }
 
@@ -377,4 +390,44 @@ int CStdioFile::SkipStrings(int count)
         }
     }
     return skipped;
+}
+
+FileRead ReadFileBytes(const wchar_t* path, std::string& bytes, size_t maxBytes)
+{
+    bytes.clear();
+    const int fd = OpenForReading(path);
+    if (fd < 0) return FileRead::CannotOpen;
+    // The buffer starts one byte larger than the file, so that the end is found by
+    // the first read that returns nothing; it grows by doubling when the file grew
+    // meanwhile. Reads go 1 MiB at a time.
+    FileRead result = FileRead::Ok;
+    try {
+        size_t used = 0;
+        bytes.resize(std::min(FileSize(fd), maxBytes) + 1);
+        for (;;) {
+            if (used == bytes.size()) {
+                if (used > maxBytes) {
+                    result = FileRead::TooLarge;
+                    break;
+                }
+                bytes.resize(used * 2);
+            }
+            size_t want = std::min(bytes.size() - used, size_t(1) << 20);
+            if (g_faultOffset >= 0) want = std::min<long long>(want, std::max(0LL, g_faultOffset - (long long)used));
+            const long n = want == 0 ? -1 : ReadBytes(fd, reinterpret_cast<unsigned char*>(&bytes[used]), want);
+            if (n < 0) {
+                result = FileRead::ReadFailed;
+                break;
+            }
+            if (n == 0) break;
+            used += size_t(n);
+        }
+        if (result == FileRead::Ok && used > maxBytes) result = FileRead::TooLarge;
+        bytes.resize(result == FileRead::Ok ? used : 0);
+    } catch (...) {
+        result = FileRead::ReadFailed;
+    }
+    if (result != FileRead::Ok) std::string().swap(bytes);
+    CloseFd(fd);
+    return result;
 }

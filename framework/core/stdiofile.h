@@ -96,3 +96,12 @@ private:
     bool m_bLineEndsAtLf = false;            // that line was ended by a line feed
     bool m_bLineHasZero = false;             // and holds a zero byte
 };
+
+// Reads the whole file at `path` into `bytes`, opened as CStdioFile::Open opens it.
+enum class FileRead {
+    Ok,
+    CannotOpen,  // missing, not a regular file, or held by another opener
+    TooLarge,    // more than maxBytes bytes
+    ReadFailed,  // a read failed part way (or memory ran out)
+};
+FileRead ReadFileBytes(const wchar_t* path, std::string& bytes, size_t maxBytes);

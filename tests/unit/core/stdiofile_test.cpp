@@ -292,3 +292,36 @@ TEST(CStdioFile, NoSharingWhileOpen)
 #endif
 
 }  // namespace
+
+namespace {
+
+TEST(ReadFileBytes, GivesTheFileExactlyOrSaysWhyNot)
+{
+    TempDir dir;
+    std::string bytes = std::string("a\r\nb\0c\x1a\xff", 9);
+    for (int i = 0; i < 300000; ++i) bytes += char(i * 7);  // past the first block and the doubling
+    const auto file = dir.Write("f.bin", bytes);
+    std::string read = "stale";
+    EXPECT_EQ(ReadFileBytes(ToCString(file), read, bytes.size()), FileRead::Ok);
+    EXPECT_EQ(read, bytes);
+    EXPECT_EQ(ReadFileBytes(ToCString(dir.Write("empty", "")), read, 10), FileRead::Ok);
+    EXPECT_EQ(read, "");
+
+    read = "stale";
+    EXPECT_EQ(ReadFileBytes(ToCString(file), read, bytes.size() - 1), FileRead::TooLarge);
+    EXPECT_EQ(read, "");
+    EXPECT_EQ(ReadFileBytes(ToCString(dir.path() / "missing"), read, 100), FileRead::CannotOpen);
+    EXPECT_EQ(ReadFileBytes(ToCString(dir.path()), read, 100), FileRead::CannotOpen) << "a folder";
+
+    for (long long failAt : {0LL, 1LL, 70000LL}) {
+        SCOPED_TRACE(failAt);
+        CStdioFile::SetReadFaultOffsetForTesting(failAt);
+        read = "stale";
+        const FileRead result = ReadFileBytes(ToCString(file), read, bytes.size());
+        CStdioFile::SetReadFaultOffsetForTesting(-1);
+        EXPECT_EQ(result, FileRead::ReadFailed);
+        EXPECT_EQ(read, "");
+    }
+}
+
+}  // namespace
