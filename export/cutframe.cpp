@@ -33,9 +33,12 @@ inline void CopyPixel(uint8_t* to, const uint8_t* from)
     std::memcpy(to, from, 4);
 }
 
-// Square blocks of the rotated copy: a block's source rows (kBlock x kBlock x 4
-// bytes = 4 KiB) stay in the first-level cache while its columns are written out.
-constexpr int64_t kBlock = 32;
+// Square blocks of the rotated copy: a block reads kBlock sheet rows, each on its
+// own memory page on a large sheet, and all of them stay in the first-level cache
+// and the address cache while the block's columns are written out. 8 measured
+// fastest (cutframe_bench: 2.8 times faster than whole columns; 16 and 32 lie
+// between).
+constexpr int64_t kBlock = 8;
 
 }  // namespace
 
