@@ -94,6 +94,13 @@ bool CheckDecodedSize(uint64_t width, uint64_t height, std::string& error)
 
 }  // namespace pngbackend
 
+PngSession::PngSession() : m_session(pngbackend::OpenSession()) {}
+
+PngSession::~PngSession()
+{
+    pngbackend::CloseSession(m_session);
+}
+
 bool DecodePngBytes(const uint8_t* data, size_t size, Image& out, std::string& error)
 {
     if (!data || size == 0) {

@@ -15,7 +15,8 @@
 // allocated. Encoding writes 8-bit RGBA (colour type 6), straight alpha.
 //
 // On Windows each call starts COM on the calling thread for its duration (a thread
-// that already runs COM, in either apartment kind, keeps it as it was).
+// that already runs COM, in either apartment kind, keeps it as it was) and makes
+// an imaging factory, unless a PngSession is open on the thread.
 // Failures return false with one English sentence in error; nothing throws except
 // std::bad_alloc.
 
@@ -26,6 +27,26 @@
 
 #include "codec/image.h"
 #include "framework/core/cstring.h"
+
+namespace pngbackend {
+struct Session;
+}
+
+// While it lives, keeps what the codec needs between calls on the constructing
+// thread: on Windows COM started and one imaging factory (under Wine, starting
+// them for each call costs about 20 ms); nothing natively. For a program that
+// reads or writes many images. Sessions on one thread end in the reverse order
+// of their start, as scoped objects do; a session is used only on its thread.
+class PngSession {
+public:
+    PngSession();
+    ~PngSession();
+    PngSession(const PngSession&) = delete;
+    PngSession& operator=(const PngSession&) = delete;
+
+private:
+    pngbackend::Session* m_session;
+};
 
 // Decodes the PNG file at path (on Unix the path's UTF-8 bytes name the file).
 bool DecodePng(const CString& path, Image& out, std::string& error);

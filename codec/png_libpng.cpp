@@ -110,6 +110,14 @@ bool WriteImage(png_structp png, png_infop info, const Image* image, png_bytep* 
 
 namespace pngbackend {
 
+// libpng keeps nothing between calls.
+Session* OpenSession()
+{
+    return nullptr;
+}
+
+void CloseSession(Session*) {}
+
 bool Decode(const uint8_t* data, size_t size, Image& out, std::string& error)
 {
     Failure failure;

@@ -5,9 +5,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "codec/comscope.h"
 #include "codec/pngbackend.h"
+
+namespace pngbackend {
+
+// What a PngSession keeps open: COM on its thread and one imaging factory.
+struct Session {
+    ComStartup com;
+    ComPtr<IWICImagingFactory> factory;
+    Session* previous = nullptr;  // the session open before this one on the thread
+};
+
+}  // namespace pngbackend
 
 namespace {
 
@@ -28,6 +40,34 @@ bool CreateFactory(ComPtr<IWICImagingFactory>& factory, std::string& error)
                    "The Windows Imaging Component is not available", error);
 }
 
+// The thread's open session, innermost first.
+thread_local pngbackend::Session* t_session = nullptr;
+
+// COM and the imaging factory for one call: the thread's session's when one is
+// open, else COM started and a factory made for this call alone. Declared before
+// a call's COM pointers, so that they are released before COM stops.
+class CallContext {
+public:
+    bool Open(std::string& error)
+    {
+        if (t_session) {
+            m_factory = t_session->factory.Get();
+            return true;
+        }
+        m_com.emplace();
+        if (Failed(m_com->Ok() ? S_OK : m_com->Result(), "COM cannot be started", error)) return false;
+        if (!CreateFactory(m_ownFactory, error)) return false;
+        m_factory = m_ownFactory.Get();
+        return true;
+    }
+    IWICImagingFactory* operator->() const { return m_factory; }
+
+private:
+    std::optional<ComStartup> m_com;
+    ComPtr<IWICImagingFactory> m_ownFactory;
+    IWICImagingFactory* m_factory = nullptr;
+};
+
 // Swaps the first and third byte of every pixel: BGRA <-> RGBA.
 void SwapRedBlue(uint8_t* p, size_t pixels)
 {
@@ -42,16 +82,35 @@ void SwapRedBlue(uint8_t* p, size_t pixels)
 
 namespace pngbackend {
 
+Session* OpenSession()
+{
+    auto* session = new Session;
+    std::string error;
+    if (!session->com.Ok() || !CreateFactory(session->factory, error)) {
+        // Calls then start COM themselves and report what fails.
+        delete session;
+        return nullptr;
+    }
+    session->previous = t_session;
+    t_session = session;
+    return session;
+}
+
+void CloseSession(Session* session)
+{
+    if (!session) return;
+    t_session = session->previous;
+    delete session;
+}
+
 bool Decode(const uint8_t* data, size_t size, Image& out, std::string& error)
 {
     if (size > 0xFFFFFFFFu) {
         error = "The PNG data is larger than 4 GiB.";
         return false;
     }
-    ComStartup com;
-    if (Failed(com.Ok() ? S_OK : com.Result(), "COM cannot be started", error)) return false;
-    ComPtr<IWICImagingFactory> factory;
-    if (!CreateFactory(factory, error)) return false;
+    CallContext factory;
+    if (!factory.Open(error)) return false;
 
     ComPtr<IWICStream> stream;
     ComPtr<IWICBitmapDecoder> decoder;
@@ -90,10 +149,8 @@ bool Decode(const uint8_t* data, size_t size, Image& out, std::string& error)
 
 bool Encode(const Image& image, std::vector<uint8_t>& png, std::string& error)
 {
-    ComStartup com;
-    if (Failed(com.Ok() ? S_OK : com.Result(), "COM cannot be started", error)) return false;
-    ComPtr<IWICImagingFactory> factory;
-    if (!CreateFactory(factory, error)) return false;
+    CallContext factory;
+    if (!factory.Open(error)) return false;
 
     const char* const kFailed = "The PNG image cannot be encoded";
     ComPtr<IStream> stream;

@@ -16,6 +16,12 @@ namespace pngbackend {
 bool Decode(const uint8_t* data, size_t size, Image& out, std::string& error);
 bool Encode(const Image& image, std::vector<uint8_t>& png, std::string& error);
 
+// The back end's part of PngSession: what it keeps open on the calling thread
+// until CloseSession (nullptr when it keeps nothing or could not open it).
+struct Session;
+Session* OpenSession();
+void CloseSession(Session* session);
+
 // Refuses a decoded size above kMaxImageSide (or zero) before pixels are allocated.
 bool CheckDecodedSize(uint64_t width, uint64_t height, std::string& error);
 

@@ -191,6 +191,20 @@ TEST(EncodePng, RoundTripGivesTheSamePixels)
     }
 }
 
+TEST(EncodePng, RoundTripInsideASession)
+{
+    PngSession session;
+    for (unsigned seed = 10; seed < 13; ++seed) {
+        const Image original = RandomImage(9, 4, seed);
+        std::vector<uint8_t> png;
+        std::string error;
+        ASSERT_TRUE(EncodePngBytes(original, png, error)) << error;
+        Image decoded;
+        ASSERT_TRUE(DecodePngBytes(png.data(), png.size(), decoded, error)) << error;
+        EXPECT_EQ(FirstDifference(decoded, original.rgba), "");
+    }
+}
+
 TEST(EncodePng, FileRoundTripUnderAUnicodeName)
 {
     testfiles::TempDir dir;

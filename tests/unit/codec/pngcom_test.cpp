@@ -1,5 +1,6 @@
 // The Windows back end's COM start-up: a call works on a thread with or without
-// COM, and leaves the thread's COM as it found it.
+// COM, and leaves the thread's COM as it found it; a PngSession keeps COM running
+// until it ends.
 #include <windows.h>
 #include <objbase.h>
 
@@ -59,6 +60,30 @@ TEST(PngCom, CallersComIsKeptInEitherApartmentKind)
             CoUninitialize();
         });
     }
+}
+
+TEST(PngCom, SessionKeepsComUntilItEnds)
+{
+    OnNewThread([] {
+        {
+            PngSession outer;
+            EXPECT_TRUE(RoundTrip());
+            {
+                PngSession inner;
+                EXPECT_TRUE(RoundTrip());
+            }
+            EXPECT_TRUE(RoundTrip()) << "the outer session is in use again";
+            // COM is running while the session lives.
+            const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+            EXPECT_EQ(hr, S_FALSE);
+            if (SUCCEEDED(hr)) CoUninitialize();
+        }
+        // And stopped when it has ended.
+        const HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        EXPECT_EQ(hr, S_OK);
+        if (SUCCEEDED(hr)) CoUninitialize();
+        EXPECT_TRUE(RoundTrip()) << "without a session again";
+    });
 }
 
 }  // namespace
