@@ -72,13 +72,16 @@ TEST(Lister, NamesAreUtf8AndLinesEndInLf)
     EXPECT_EQ(crlf.out.find('\r'), std::string::npos);
 }
 
-TEST(Lister, FewRecordsGiveNoRows)
+TEST(Lister, AFileThatGivesNoSpriteIsNoDescriptor)
 {
     TempDir dir;
-    for (const std::string& text : {std::string(), descriptor::Header() + descriptor::Closing()}) {
+    for (const std::string& text : {std::string(), std::string("just\nsome\ntext\n"), std::string("{}")}) {
+        SCOPED_TRACE(text);
         const ProcessResult r = RunProcess(Lister(), {dir.Write("few.plist", text)});
-        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("few.plist"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     // Names are written as they are: a tab inside a name is not escaped.
     const auto file = dir.Write("tab.plist", descriptor::Plist({{"a\tb.png", 1, 2, 3, 4, true}}));
