@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,6 +18,14 @@ using plistvalue::Number;
 
 constexpr size_t kMaxKeyBytes = 4096;
 
+// n equals the literal (n's size already checked): a compare of fixed size, which
+// the compiler makes inline.
+template <size_t N>
+inline bool Is(std::string_view n, const char (&literal)[N])
+{
+    return std::memcmp(n.data(), literal, N - 1) == 0;
+}
+
 // Elements of a property list.
 enum class Elem : uint8_t { Other, Plist, Dict, Key, String, Integer, Real, True, False, Array, Date, Data };
 
@@ -24,23 +33,23 @@ Elem ElemOf(std::string_view n)
 {
     switch (n.size()) {
         case 3:
-            return n == "key" ? Elem::Key : Elem::Other;
+            return Is(n, "key") ? Elem::Key : Elem::Other;
         case 4:
-            if (n == "dict") return Elem::Dict;
-            if (n == "real") return Elem::Real;
-            if (n == "true") return Elem::True;
-            if (n == "data") return Elem::Data;
-            if (n == "date") return Elem::Date;
+            if (Is(n, "dict")) return Elem::Dict;
+            if (Is(n, "real")) return Elem::Real;
+            if (Is(n, "true")) return Elem::True;
+            if (Is(n, "data")) return Elem::Data;
+            if (Is(n, "date")) return Elem::Date;
             return Elem::Other;
         case 5:
-            if (n == "false") return Elem::False;
-            if (n == "array") return Elem::Array;
-            if (n == "plist") return Elem::Plist;
+            if (Is(n, "false")) return Elem::False;
+            if (Is(n, "array")) return Elem::Array;
+            if (Is(n, "plist")) return Elem::Plist;
             return Elem::Other;
         case 6:
-            return n == "string" ? Elem::String : Elem::Other;
+            return Is(n, "string") ? Elem::String : Elem::Other;
         case 7:
-            return n == "integer" ? Elem::Integer : Elem::Other;
+            return Is(n, "integer") ? Elem::Integer : Elem::Other;
         default:
             return Elem::Other;
     }
@@ -77,31 +86,31 @@ FrameKey FrameKeyOf(std::string_view k)
         case 1:
             return k[0] == 'x' ? kX : k[0] == 'y' ? kY : kUnknownKey;
         case 5:
-            return k == "width" ? kWidth : k == "frame" ? kFrame : kUnknownKey;
+            return Is(k, "width") ? kWidth : Is(k, "frame") ? kFrame : kUnknownKey;
         case 6:
-            return k == "height" ? kHeight : k == "offset" ? kOffset : kUnknownKey;
+            return Is(k, "height") ? kHeight : Is(k, "offset") ? kOffset : kUnknownKey;
         case 7:
-            if (k == "offsetX") return kOffsetX;
-            if (k == "offsetY") return kOffsetY;
-            if (k == "rotated") return kRotated;
-            if (k == "aliases") return kAliases;
+            if (Is(k, "offsetX")) return kOffsetX;
+            if (Is(k, "offsetY")) return kOffsetY;
+            if (Is(k, "rotated")) return kRotated;
+            if (Is(k, "aliases")) return kAliases;
             return kUnknownKey;
         case 10:
-            return k == "sourceSize" ? kSourceSize : k == "spriteSize" ? kSpriteSize : kUnknownKey;
+            return Is(k, "sourceSize") ? kSourceSize : Is(k, "spriteSize") ? kSpriteSize : kUnknownKey;
         case 11:
-            return k == "textureRect" ? kTextureRect : kUnknownKey;
+            return Is(k, "textureRect") ? kTextureRect : kUnknownKey;
         case 12:
-            return k == "spriteOffset" ? kSpriteOffset : kUnknownKey;
+            return Is(k, "spriteOffset") ? kSpriteOffset : kUnknownKey;
         case 13:
-            return k == "originalWidth" ? kOriginalWidth : kUnknownKey;
+            return Is(k, "originalWidth") ? kOriginalWidth : kUnknownKey;
         case 14:
-            return k == "originalHeight"   ? kOriginalHeight
-                   : k == "textureRotated" ? kTextureRotated
-                                           : kUnknownKey;
+            return Is(k, "originalHeight")   ? kOriginalHeight
+                   : Is(k, "textureRotated") ? kTextureRotated
+                                             : kUnknownKey;
         case 15:
-            return k == "sourceColorRect" ? kSourceColorRect : kUnknownKey;
+            return Is(k, "sourceColorRect") ? kSourceColorRect : kUnknownKey;
         case 16:
-            return k == "spriteSourceSize" ? kSpriteSourceSize : kUnknownKey;
+            return Is(k, "spriteSourceSize") ? kSpriteSourceSize : kUnknownKey;
         default:
             return kUnknownKey;
     }
@@ -110,10 +119,9 @@ FrameKey FrameKeyOf(std::string_view k)
 // Keys of the root dict and of the metadata dict that matter here.
 enum : uint8_t { kFramesKey = kAliases + 1, kMetadataKey, kFormatKey, kNamePending };
 
-// One frame dict as read, before the format (which may come after the frames) is known.
+// The fields of one frame dict, of all formats: what the format (which may come after
+// the frames) picks from.
 struct RawFrame {
-    std::string name;
-    std::vector<std::string> aliases;
     uint32_t have = 0;  // bit k: key k gave a value of its kind
     int x = 0, y = 0, width = 0, height = 0, originalWidth = 0, originalHeight = 0;
     double offsetX = 0, offsetY = 0;
@@ -123,6 +131,180 @@ struct RawFrame {
     bool rotated = false, textureRotated = false;
 
     bool Has(FrameKey k) const { return (have >> k) & 1; }
+};
+
+// The values of frames' fields as read, one record after the other in blocks of
+// bytes: the key, then its value (an int, a double, two or four ints, two doubles or
+// a flag, by key). A key with the high bit set and no value: a value of the wrong
+// kind, which takes back an earlier one. Far smaller than a RawFrame per frame, and
+// in blocks, so that a large file's log is never copied as it grows.
+class FieldLog {
+public:
+    static constexpr uint8_t kBad = 0x80;
+    static constexpr uint8_t kBlockEnd = 0xFF;  // the rest of the block is unused
+
+    uint32_t Records() const { return m_records; }
+    void Clear()
+    {
+        m_blocks.clear();
+        m_used = kBlock;
+        m_records = 0;
+    }
+    void Bad(uint8_t key) { *Room(1) = uint8_t(key | kBad); }
+    template <class T>
+    void Put(uint8_t key, const T* values, size_t count)
+    {
+        uint8_t* p = Room(1 + sizeof(T) * count);
+        *p = key;
+        std::memcpy(p + 1, values, sizeof(T) * count);
+    }
+
+    // Reads the records back in the order they were written.
+    class Cursor {
+    public:
+        explicit Cursor(const FieldLog& log) : m_log(log) {}
+        // Plays the next `count` records onto f, in order: the later value of a key counts.
+        void Replay(uint32_t count, RawFrame& f)
+        {
+            for (; count > 0; --count) {
+                if (m_at == kBlock || m_log.m_blocks[m_block][m_at] == kBlockEnd) {
+                    ++m_block;
+                    m_at = 0;
+                }
+                const uint8_t* p = &m_log.m_blocks[m_block][m_at];
+                const uint8_t key = *p++;
+                if (key & kBad) {
+                    f.have &= ~(uint32_t(1) << (key & ~kBad));
+                    ++m_at;
+                    continue;
+                }
+                f.have |= uint32_t(1) << key;
+                switch (key) {
+                    case kX:
+                        p = Get(p, &f.x, 1);
+                        break;
+                    case kY:
+                        p = Get(p, &f.y, 1);
+                        break;
+                    case kWidth:
+                        p = Get(p, &f.width, 1);
+                        break;
+                    case kHeight:
+                        p = Get(p, &f.height, 1);
+                        break;
+                    case kOriginalWidth:
+                        p = Get(p, &f.originalWidth, 1);
+                        break;
+                    case kOriginalHeight:
+                        p = Get(p, &f.originalHeight, 1);
+                        break;
+                    case kOffsetX:
+                        p = Get(p, &f.offsetX, 1);
+                        break;
+                    case kOffsetY:
+                        p = Get(p, &f.offsetY, 1);
+                        break;
+                    case kFrame:
+                        p = Get(p, f.frame, 4);
+                        break;
+                    case kSourceColorRect:
+                        p = Get(p, f.sourceColorRect, 4);
+                        break;
+                    case kTextureRect:
+                        p = Get(p, f.textureRect, 4);
+                        break;
+                    case kSourceSize:
+                        p = Get(p, f.sourceSize, 2);
+                        break;
+                    case kSpriteSize:
+                        p = Get(p, f.spriteSize, 2);
+                        break;
+                    case kSpriteSourceSize:
+                        p = Get(p, f.spriteSourceSize, 2);
+                        break;
+                    case kOffset:
+                        p = Get(p, f.offset, 2);
+                        break;
+                    case kSpriteOffset:
+                        p = Get(p, f.spriteOffset, 2);
+                        break;
+                    case kRotated:
+                        p = Get(p, &f.rotated, 1);
+                        break;
+                    case kTextureRotated:
+                        p = Get(p, &f.textureRotated, 1);
+                        break;
+                    default:
+                        return;  // not written by Put
+                }
+                m_at = size_t(p - &m_log.m_blocks[m_block][0]);
+            }
+        }
+
+    private:
+        const FieldLog& m_log;
+        size_t m_block = 0;
+        size_t m_at = 0;
+    };
+
+private:
+    static constexpr size_t kBlock = 64 * 1024;
+
+    template <class T>
+    static const uint8_t* Get(const uint8_t* p, T* values, size_t count)
+    {
+        std::memcpy(values, p, sizeof(T) * count);
+        return p + sizeof(T) * count;
+    }
+
+    uint8_t* Room(size_t bytes)
+    {
+        if (kBlock - m_used < bytes) {
+            if (m_used < kBlock) m_blocks.back()[m_used] = kBlockEnd;
+            m_blocks.push_back(std::make_unique<uint8_t[]>(kBlock));
+            m_used = 0;
+        }
+        uint8_t* p = &m_blocks.back()[m_used];
+        m_used += bytes;
+        ++m_records;
+        return p;
+    }
+
+    std::vector<std::unique_ptr<uint8_t[]>> m_blocks;
+    size_t m_used = kBlock;  // bytes used in the last block
+    uint32_t m_records = 0;
+};
+
+// A frame as read: its sprite (name and aliases; the rest comes when the format is
+// known) and where its field records begin in the log.
+struct PendingFrame {
+    Sprite sprite;
+    uint32_t firstRecord = 0;
+};
+
+// Items in blocks that stay where they are as more come: no copies as a large file's
+// frames pile up.
+template <class T, size_t N>
+class BlockList {
+public:
+    T& Add()
+    {
+        if (m_count == m_blocks.size() * N) m_blocks.push_back(std::make_unique<T[]>(N));
+        ++m_count;
+        return Back();
+    }
+    T& operator[](size_t i) { return m_blocks[i / N][i % N]; }
+    T& Back() { return (*this)[m_count - 1]; }
+    size_t Size() const { return m_count; }
+    void Clear()
+    {
+        m_blocks.clear();
+        m_count = 0;
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> m_blocks;
+    size_t m_count = 0;
 };
 
 // What an open element is to the reader.
@@ -179,11 +361,11 @@ SpriteTrim TrimFromOffset(int W, int H, int w, int h, double offsetX, double off
     return t;
 }
 
-Sprite Build(RawFrame& f, int format)
+// Sets the sprite's fields from the frame's by the rules of the format.
+void Fill(Sprite& s, const RawFrame& f, int format)
 {
     if (format < 0 || format > 3) format = f.Has(kTextureRect) ? 3 : f.Has(kFrame) ? 2 : 0;
-    Sprite s;
-    s.name = std::move(f.name);
+    if (format != 3) s.aliases.clear();
     switch (format) {
         case 0:
             s.x = f.x;
@@ -218,20 +400,17 @@ Sprite Build(RawFrame& f, int format)
             if (f.Has(kSpriteSourceSize))
                 s.trim = TrimFromOffset(f.spriteSourceSize[0], f.spriteSourceSize[1], s.w, s.h,
                                         f.spriteOffset[0], f.spriteOffset[1]);
-            s.aliases = std::move(f.aliases);
             break;
     }
-    return s;
 }
 
-// Stores a <integer>, <real> or <string> value of a frame's key; a value of another
-// kind than the key calls for is left out.
-void Assign(RawFrame& f, uint8_t key, Elem elem, std::string_view text)
+// Logs a <integer>, <real> or <string> value of a frame's key; a value of another
+// kind than the key calls for, or one that does not read, is logged as bad.
+void Assign(FieldLog& log, uint8_t key, Elem elem, std::string_view text)
 {
     const bool number = elem == Elem::Integer || elem == Elem::Real;
     const bool string = elem == Elem::String;
     Number n[4];
-    bool ok = false;
     switch (key) {
         case kX:
         case kY:
@@ -239,55 +418,44 @@ void Assign(RawFrame& f, uint8_t key, Elem elem, std::string_view text)
         case kHeight:
         case kOriginalWidth:
         case kOriginalHeight:
-            if ((ok = number && plistvalue::ParseNumber(text, n[0]))) {
-                int* slot[] = {&f.x, &f.y, &f.width, &f.height, &f.originalWidth, &f.originalHeight};
-                const int index = key <= kHeight ? key - kX : key - kOriginalWidth + 4;
-                *slot[index] = n[0].truncated;
-            }
+            if (number && plistvalue::ParseNumber(text, n[0])) return log.Put(key, &n[0].truncated, 1);
             break;
         case kOffsetX:
         case kOffsetY:
-            if ((ok = number && plistvalue::ParseNumber(text, n[0])))
-                (key == kOffsetX ? f.offsetX : f.offsetY) = n[0].value;
+            if (number && plistvalue::ParseNumber(text, n[0])) return log.Put(key, &n[0].value, 1);
             break;
         case kFrame:
         case kSourceColorRect:
         case kTextureRect:
-            if ((ok = string && plistvalue::ParseRect(text, n))) {
-                int* r = key == kFrame             ? f.frame
-                         : key == kSourceColorRect ? f.sourceColorRect
-                                                   : f.textureRect;
-                for (int i = 0; i < 4; ++i) r[i] = n[i].truncated;
+            if (string && plistvalue::ParseRect(text, n)) {
+                const int v[4] = {n[0].truncated, n[1].truncated, n[2].truncated, n[3].truncated};
+                return log.Put(key, v, 4);
             }
             break;
         case kOffset:
         case kSpriteOffset:
-            if ((ok = string && plistvalue::ParsePair(text, n))) {
-                double* p = key == kOffset ? f.offset : f.spriteOffset;
-                p[0] = n[0].value;
-                p[1] = n[1].value;
+            if (string && plistvalue::ParsePair(text, n)) {
+                const double v[2] = {n[0].value, n[1].value};
+                return log.Put(key, v, 2);
             }
             break;
         case kSourceSize:
         case kSpriteSize:
         case kSpriteSourceSize:
-            if ((ok = string && plistvalue::ParsePair(text, n))) {
-                int* p = key == kSourceSize   ? f.sourceSize
-                         : key == kSpriteSize ? f.spriteSize
-                                              : f.spriteSourceSize;
-                p[0] = n[0].truncated;
-                p[1] = n[1].truncated;
+            if (string && plistvalue::ParsePair(text, n)) {
+                const int v[2] = {n[0].truncated, n[1].truncated};
+                return log.Put(key, v, 2);
             }
             break;
         default:
             break;
     }
-    if (ok) f.have |= uint32_t(1) << key;
+    log.Bad(key);
 }
 
 class Reader {
 public:
-    Reader(const char* bytes, size_t size) : m_xml(bytes, size) {}
+    Reader(const char* bytes, size_t size) : m_xml(bytes, size) { m_xml.SkipWhitespaceBetweenElements(true); }
 
     PlistKeysResult Run();
 
@@ -301,7 +469,8 @@ private:
     Level m_levels[XmlPull::kMaxDepth + 1];
     std::string_view m_leafText;
     std::string m_pendingName;
-    std::vector<RawFrame> m_frames;
+    BlockList<PendingFrame, 256> m_frames;
+    FieldLog m_fields;
     bool m_hasFrames = false;
     int m_format = 0;
     PlistKeysResult m_result;
@@ -340,8 +509,16 @@ PlistKeysResult Reader::Run()
                 m_result.hasFrames = m_hasFrames;
                 m_result.descriptor.format = m_format;
                 std::vector<Sprite>& sprites = m_result.descriptor.sprites;
-                sprites.reserve(m_frames.size());
-                for (RawFrame& f : m_frames) sprites.push_back(Build(f, m_format));
+                sprites.reserve(m_frames.Size());
+                FieldLog::Cursor cursor(m_fields);
+                for (size_t i = 0; i < m_frames.Size(); ++i) {
+                    const uint32_t end =
+                        i + 1 < m_frames.Size() ? m_frames[i + 1].firstRecord : m_fields.Records();
+                    RawFrame f;
+                    cursor.Replay(end - m_frames[i].firstRecord, f);
+                    Fill(m_frames[i].sprite, f, m_format);
+                    sprites.push_back(std::move(m_frames[i].sprite));
+                }
                 return std::move(m_result);
             }
         }
@@ -387,7 +564,8 @@ bool Reader::Start()
             }
             if (IsValue(e)) {
                 if (parent.key == kFramesKey) {
-                    m_frames.clear();  // the later `frames` counts
+                    m_frames.Clear();  // the later `frames` counts
+                    m_fields.Clear();
                     m_hasFrames = e == Elem::Dict;
                     if (m_hasFrames) me.ctx = Ctx::FramesDict;
                 } else if (parent.key == kMetadataKey) {
@@ -405,8 +583,9 @@ bool Reader::Start()
             }
             if (IsValue(e)) {
                 if (parent.key == kNamePending && e == Elem::Dict) {
-                    m_frames.emplace_back();
-                    m_frames.back().name = std::move(m_pendingName);
+                    PendingFrame& frame = m_frames.Add();
+                    frame.sprite.name = std::move(m_pendingName);
+                    frame.firstRecord = m_fields.Records();
                     me.ctx = Ctx::FrameDict;
                 }
                 parent.key = kNoKey;
@@ -422,18 +601,21 @@ bool Reader::Start()
                 const uint8_t key = parent.key;
                 parent.key = kNoKey;
                 if (key == kNoKey || key == kUnknownKey) return true;
-                RawFrame& f = m_frames.back();
-                f.have &= ~(uint32_t(1) << key);  // the later value counts, even a bad one
+                // The later value counts, even a bad one.
                 if (key == kRotated || key == kTextureRotated) {
-                    const bool known = e == Elem::True || e == Elem::False;
-                    (key == kRotated ? f.rotated : f.textureRotated) = e == Elem::True;
-                    if (known) f.have |= uint32_t(1) << key;
+                    const bool flag = e == Elem::True;
+                    if (flag || e == Elem::False)
+                        m_fields.Put(key, &flag, 1);
+                    else
+                        m_fields.Bad(key);
                 } else if (key == kAliases) {
-                    f.aliases.clear();
+                    m_frames.Back().sprite.aliases.clear();
                     if (e == Elem::Array) me.ctx = Ctx::Aliases;
                 } else if (e == Elem::Integer || e == Elem::Real || e == Elem::String) {
                     leaf(Role::FrameValue);
                     me.key = key;
+                } else {
+                    m_fields.Bad(key);
                 }
                 return true;
             }
@@ -507,10 +689,13 @@ void Reader::End()
             parent.key = me.broken ? kUnknownKey : FrameKeyOf(text);
             break;
         case Role::FrameValue:
-            if (!me.broken) Assign(m_frames.back(), me.key, me.elem, text);
+            if (me.broken)
+                m_fields.Bad(me.key);
+            else
+                Assign(m_fields, me.key, me.elem, text);
             break;
         case Role::Alias:
-            if (!me.broken) m_frames.back().aliases.emplace_back(text);
+            if (!me.broken) m_frames.Back().sprite.aliases.emplace_back(text);
             break;
         case Role::MetaKey:
             parent.key = !me.broken && text == "format" ? uint8_t(kFormatKey) : uint8_t(kUnknownKey);

@@ -57,16 +57,17 @@ bool ParseNumber(std::string_view text, Number& out)
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     const size_t start = i;
-    long long whole = 0;
-    bool digits = false;
+    long long whole = 0;  // the integer part; it stops growing once past the int range
     for (; i < n && IsDigit(text[i]); ++i) {
-        digits = true;
         if (whole <= INT_MAX) whole = whole * 10 + (text[i] - '0');
     }
-    if (i < n && text[i] == '.') {
-        for (++i; i < n && IsDigit(text[i]); ++i) digits = true;
+    const size_t wholeDigits = i - start;
+    size_t fractionDigits = 0;
+    const bool point = i < n && text[i] == '.';
+    if (point) {
+        for (++i; i < n && IsDigit(text[i]); ++i) ++fractionDigits;
     }
-    if (!digits) return false;
+    if (wholeDigits + fractionDigits == 0) return false;
     bool exponent = false, smallExponent = false;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
@@ -76,19 +77,24 @@ bool ParseNumber(std::string_view text, Number& out)
         exponent = true;
     }
     if (i != n) return false;
-    double value = 0;
-    const auto r = std::from_chars(text.data() + start, text.data() + n, value);
-    if (r.ec == std::errc::result_out_of_range)
-        value = smallExponent ? 0.0 : std::numeric_limits<double>::infinity();
-    else if (r.ec != std::errc() || r.ptr != text.data() + n)
-        return false;
-    out.value = negative ? -value : value;
-    if (exponent) {
-        out.truncated = TruncateToInt(out.value);
+    const long long signedWhole = negative ? -whole : whole;
+    if (!exponent && fractionDigits == 0 && whole <= INT_MAX) {
+        // A plain integer in the int range (or just past it): exact without the
+        // general conversion.
+        out.value = double(signedWhole);
     } else {
-        if (negative) whole = -whole;
-        out.truncated = whole > INT_MAX ? INT_MAX : whole < INT_MIN ? INT_MIN : int(whole);
+        double value = 0;
+        const auto r = std::from_chars(text.data() + start, text.data() + n, value);
+        if (r.ec == std::errc::result_out_of_range)
+            value = smallExponent ? 0.0 : std::numeric_limits<double>::infinity();
+        else if (r.ec != std::errc() || r.ptr != text.data() + n)
+            return false;
+        out.value = negative ? -value : value;
     }
+    if (exponent)
+        out.truncated = TruncateToInt(out.value);
+    else
+        out.truncated = signedWhole > INT_MAX ? INT_MAX : signedWhole < INT_MIN ? INT_MIN : int(signedWhole);
     return true;
 }
 

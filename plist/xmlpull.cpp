@@ -4,6 +4,13 @@
 #include <new>
 #include <stdexcept>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+#ifdef _MSC_VER
+#include <intrin.h>
+#endif
+
 namespace {
 
 using Byte = unsigned char;
@@ -25,8 +32,21 @@ struct TextClasses {
 };
 constexpr TextClasses kText;
 
-// Bytes of XML names: those that may start one, those that may only follow.
-enum : Byte { kNotName, kNameStart, kNameMore, kNameHigh };
+// The index of the lowest set bit of a non-zero mask.
+inline int LowestBit(unsigned mask)
+{
+#ifdef _MSC_VER
+    unsigned long index;
+    _BitScanForward(&index, mask);
+    return int(index);
+#else
+    return __builtin_ctz(mask);
+#endif
+}
+
+// Bytes of XML names, as bits: may start a name, may stand in one, begins a
+// multi-byte character.
+enum : Byte { kNameStart = 1, kNameChar = 2, kNameHigh = 4 };
 
 struct NameClasses {
     Byte c[256];
@@ -35,11 +55,35 @@ struct NameClasses {
         for (int i = 0; i < 256; ++i) {
             const bool letter = (i >= 'a' && i <= 'z') || (i >= 'A' && i <= 'Z') || i == '_' || i == ':';
             const bool more = (i >= '0' && i <= '9') || i == '-' || i == '.';
-            c[i] = i >= 0x80 ? kNameHigh : letter ? kNameStart : more ? kNameMore : kNotName;
+            c[i] = i >= 0x80 ? kNameHigh : letter ? kNameStart | kNameChar : more ? kNameChar : 0;
         }
     }
 };
 constexpr NameClasses kName;
+
+// The first byte at or after p that is not plain character data (kText), or end.
+// Sixteen bytes at a time where SSE2 is there.
+inline const Byte* SkipPlain(const Byte* p, const Byte* end)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i space = _mm_set1_epi8(0x20), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n');
+    const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), bracket = _mm_set1_epi8(']');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Below 0x20 as signed bytes: the control characters and every byte >= 0x80;
+        // tab and line feed are plain.
+        __m128i stop = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)),
+                                        _mm_cmplt_epi8(v, space));
+        stop = _mm_or_si128(stop, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
+                                               _mm_cmpeq_epi8(v, bracket)));
+        const unsigned mask = unsigned(_mm_movemask_epi8(stop));
+        if (mask) return p + LowestBit(mask);
+        p += 16;
+    }
+#endif
+    while (p < end && kText.c[*p] == kPlain) ++p;
+    return p;
+}
 
 inline bool IsSpace(Byte c)
 {
@@ -239,7 +283,7 @@ XmlPull::Event XmlPull::Next()
 {
     if (m_done) return m_failure == None ? EndDocument : Error;
     try {
-        return Step();
+        return m_last = Step();
     } catch (const std::exception&) {
         m_message.clear();
         return Fail(Refused, nullptr, "out of memory");
@@ -359,13 +403,13 @@ bool XmlPull::SkipOutside()
 bool XmlPull::ScanName(const Byte*& p, const char* what)
 {
     const Byte* start = p;
-    if (p == m_end || (kName.c[*p] != kNameStart && kName.c[*p] != kNameHigh)) {
+    if (p == m_end || !(kName.c[*p] & (kNameStart | kNameHigh))) {
         Fail(Malformed, start, std::string("expected an ") + what);
         return false;
     }
     for (;;) {
-        while (p < m_end && (kName.c[*p] == kNameStart || kName.c[*p] == kNameMore)) ++p;
-        if (p < m_end && kName.c[*p] == kNameHigh) {
+        while (p < m_end && (kName.c[*p] & kNameChar)) ++p;
+        if (p < m_end && (kName.c[*p] & kNameHigh)) {
             if (!ScanUtf8(p)) return false;
             continue;
         }
@@ -483,7 +527,10 @@ XmlPull::Event XmlPull::StartTag()
     const size_t length = size_t(p - name);
     if (m_depth == kMaxDepth) return Fail(Refused, m_p, "elements nested deeper than 64 levels");
     bool empty = false;
-    if (!ScanAttributes(p, empty)) return Error;
+    if (p < m_end && *p == '>')
+        ++p;
+    else if (!ScanAttributes(p, empty))
+        return Error;
     m_open[m_depth++] = Open{name, length, m_p};
     m_name = std::string_view(reinterpret_cast<const char*>(name), length);
     m_p = p;
@@ -493,7 +540,19 @@ XmlPull::Event XmlPull::StartTag()
 
 XmlPull::Event XmlPull::EndTag()
 {
+    // The common case: the open element's name and '>' right after it.
+    const Open& open = m_open[m_depth - 1];
     const Byte* p = m_p + 2;
+    if (size_t(m_end - p) > open.length && p[open.length] == '>') {
+        size_t i = 0;
+        while (i < open.length && p[i] == open.name[i]) ++i;
+        if (i == open.length) {
+            --m_depth;
+            m_name = std::string_view(reinterpret_cast<const char*>(open.name), open.length);
+            m_p = p + open.length + 1;
+            return EndElement;
+        }
+    }
     if (!ScanName(p, "element name")) return Error;
     const Byte* name = m_p + 2;
     const size_t length = size_t(p - name);
@@ -593,8 +652,9 @@ XmlPull::Event XmlPull::CharData()
     bool cdata = false;
     size_t skipped = 0;  // bytes of comments and processing instructions
     for (;;) {
-        while (p < m_end && kText.c[*p] == kPlain) ++p;
+        p = SkipPlain(p, m_end);
         if (p == m_end) break;
+        if (*p == '<' && p + 1 < m_end && p[1] != '!' && p[1] != '?') break;  // a tag: the usual end
         bool stop = false;
         switch (kText.c[*p]) {
             case kLt:
@@ -643,6 +703,21 @@ XmlPull::Event XmlPull::CharData()
     // A run of nothing but comments and processing instructions is no Characters event, and
     // leaves the last event's text alone.
     if (size_t(p - start) == skipped && !cdata) return EndDocument;
+    // White space beside an element, when asked to leave it out.
+    if (m_skipSpace && !cdata && (m_last == EndElement || (p + 1 < m_end && p[1] != '/'))) {
+        const Byte* q = start;
+        while (q < p) {
+            if (IsSpace(*q))
+                ++q;
+            else if (StartsWith(q, p, "<!--"))
+                q = Find(q + 4, p, "-->") + 3;
+            else if (StartsWith(q, p, "<?"))
+                q = Find(q + 2, p, "?>") + 2;
+            else
+                break;
+        }
+        if (q == p) return EndDocument;
+    }
     if (!special) {
         m_text = std::string_view(reinterpret_cast<const char*>(start), size_t(p - start));
         return Characters;

@@ -51,6 +51,11 @@ public:
     // `bytes` must stay valid and unchanged while the reader is used.
     XmlPull(const char* bytes, size_t size);
 
+    // Leaves out character data that is nothing but white space and stands beside an
+    // element: after an end tag or before a start tag (indentation between elements).
+    // White space alone between an element's start and end tags is still given.
+    void SkipWhitespaceBetweenElements(bool skip) { m_skipSpace = skip; }
+
     // The next event. After EndDocument or Error, the same event again.
     Event Next();
 
@@ -107,6 +112,8 @@ private:
     bool m_doctypeAllowed = true;
     bool m_pendingEnd = false;  // an empty element's end comes next
     bool m_done = false;
+    bool m_skipSpace = false;
+    Event m_last = StartElement;
 
     std::string_view m_name;
     std::string_view m_text;

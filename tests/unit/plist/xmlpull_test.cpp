@@ -202,6 +202,25 @@ TEST(XmlPull, InputBeyond1GiBIsRefusedUnread)
     EXPECT_EQ(xml.ErrorMessage(), "the file is larger than 1 GiB");
 }
 
+TEST(XmlPull, WhitespaceBetweenElementsCanBeLeftOut)
+{
+    const std::string doc =
+        "<plist>\r\n\t<dict>\n\t\t<key> </key>\n\t\t<string>\t</string> <array>\n</array>"
+        "\n<!-- c -->\n<k>\n<![CDATA[ ]]>\n</k> x <e/>\n</dict>\n</plist>";
+    XmlPull xml(doc.data(), doc.size());
+    xml.SkipWhitespaceBetweenElements(true);
+    std::string out;
+    for (XmlPull::Event e; (e = xml.Next()) != XmlPull::EndDocument && e != XmlPull::Error;) {
+        if (e == XmlPull::StartElement) out += "<" + std::string(xml.Name()) + ">";
+        if (e == XmlPull::EndElement) out += "</" + std::string(xml.Name()) + ">";
+        if (e == XmlPull::Characters) out += "[" + std::string(xml.Text()) + "]";
+    }
+    // Kept: white space alone inside an element, CDATA, text that is not all white space.
+    EXPECT_EQ(out,
+              "<plist><dict><key>[ ]</key><string>[\t]</string><array>[\n]</array><k>[\n \n]</k>[ x ]<e></e>"
+              "</dict></plist>");
+}
+
 TEST(XmlPull, TextStaysValidAcrossEndTagsAndComments)
 {
     const std::string doc = "<a><k>x&amp;y</k><!-- c --><k>plain</k></a>";
