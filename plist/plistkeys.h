@@ -43,7 +43,8 @@ struct PlistKeysResult {
         Refused,        // a binary property list, or beyond the reader's bounds (size, nesting,
                         // name length, memory)
     } status = NotWellFormed;
-    std::string reason;      // why it is not Read: a short English text with a line number; empty when Read
+    std::string reason;      // why it is not Read, in short English, mostly with the line or byte
+                             // where ("line 12: unclosed <dict>"); empty when Read
     bool hasFrames = false;  // Read, and the root dict has a `frames` dict (which may be empty)
     Descriptor descriptor;   // reader = PlistKeys; format = metadata.format; no sprites unless Read
 };
