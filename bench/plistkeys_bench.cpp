@@ -86,7 +86,7 @@ std::string MakeDescriptor(int frames)
     return text;
 }
 
-struct Descriptor {
+struct GeneratedFile {
     std::filesystem::path file;
     size_t bytes = 0;
 };
@@ -101,9 +101,9 @@ public:
     }
     ~Folder() { std::filesystem::remove_all(m_dir); }
 
-    const Descriptor& Get(int frames)
+    const GeneratedFile& Get(int frames)
     {
-        Descriptor& d = m_files[frames];
+        GeneratedFile& d = m_files[frames];
         if (d.bytes == 0) {
             d.file = m_dir / ("sheet-" + std::to_string(frames) + ".plist");
             const std::string text = MakeDescriptor(frames);
@@ -115,7 +115,7 @@ public:
 
 private:
     std::filesystem::path m_dir;
-    std::map<int, Descriptor> m_files;
+    std::map<int, GeneratedFile> m_files;
 };
 
 Folder& TheFolder()
@@ -144,7 +144,7 @@ bool ReadFile(const std::filesystem::path& path, std::string& bytes)
 void BM_PlistKeys(benchmark::State& state)
 {
     const int frames = int(state.range(0));
-    const Descriptor& d = TheFolder().Get(frames);
+    const GeneratedFile& d = TheFolder().Get(frames);
     size_t sprites = 0;
     std::string bytes;
     ReadFile(d.file, bytes);  // the buffer exists before the first timed read
@@ -163,7 +163,7 @@ BENCHMARK(BM_PlistKeys)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)
 
 void BM_PlainRead(benchmark::State& state)
 {
-    const Descriptor& d = TheFolder().Get(int(state.range(0)));
+    const GeneratedFile& d = TheFolder().Get(int(state.range(0)));
     std::vector<char> buffer(64 * 1024);
     long lines = 0;
     for (auto _ : state) {
