@@ -6,6 +6,7 @@
 #include "framework/core/utf8.h"
 #include "plist/jsonreader.h"
 #include "plist/plistfile.h"
+#include "plist/plistkeys.h"
 
 namespace {
 
@@ -20,14 +21,8 @@ DescriptorRead Outcome(DescriptorRead::Status status, const std::string& what, c
 // The file by line position; sprites or nothing.
 DescriptorRead ReadPositional(const CString& path, const std::string& whyNotKeys)
 {
-    CPlistFile plist;
-    plist.SetPath(path);
-    if (!plist.Parse())
-        return Outcome(plist.m_bOpened ? DescriptorRead::Failed : DescriptorRead::CannotOpen,
-                       plist.m_bOpened ? "cannot read" : "cannot open", path);
-    DescriptorRead result;
-    result.descriptor = FromPositional(plist.m_cfgList);
-    if (result.descriptor.SpriteCount() == 0) {
+    DescriptorRead result = ReadByLinePosition(path);
+    if (result.status == DescriptorRead::Read && result.descriptor.SpriteCount() == 0) {
         result = Outcome(DescriptorRead::NotADescriptor, "not a sprite-sheet descriptor", path);
         if (!whyNotKeys.empty()) result.reason += " (" + whyNotKeys + ")";
     }
@@ -38,12 +33,26 @@ DescriptorRead Read(const CString& path, const std::string& imageName)
 {
     std::string bytes;
     switch (ReadFileBytes(path, bytes, kMaxDescriptorBytes)) {
-        case FileRead::Ok: break;
-        case FileRead::CannotOpen: return Outcome(DescriptorRead::CannotOpen, "cannot open", path);
+        case FileRead::Ok:
+            break;
+        case FileRead::CannotOpen:
+            return Outcome(DescriptorRead::CannotOpen, "cannot open", path);
         case FileRead::TooLarge:
             return Outcome(DescriptorRead::NotADescriptor, "refused, larger than 1 GiB", path);
-        case FileRead::ReadFailed: return Outcome(DescriptorRead::Failed, "cannot read", path);
+        case FileRead::ReadFailed:
+            return Outcome(DescriptorRead::Failed, "cannot read", path);
     }
+
+    PlistKeysResult keys = ReadPlistKeys(bytes.data(), bytes.size());
+    if (keys.status == PlistKeysResult::Read) {
+        if (!keys.hasFrames)
+            return Outcome(DescriptorRead::NotADescriptor, "a property list without frames", path);
+        DescriptorRead result;
+        result.descriptor = std::move(keys.descriptor);
+        return result;
+    }
+    if (keys.status == PlistKeysResult::Refused)
+        return Outcome(DescriptorRead::NotADescriptor, "refused, " + keys.reason, path);
 
     JsonResult json = ReadJsonDescriptor(bytes.data(), bytes.size(), imageName);
     if (json.status == JsonResult::Read && json.hasFrames) {
@@ -56,8 +65,10 @@ DescriptorRead Read(const CString& path, const std::string& imageName)
     if (json.status == JsonResult::Read)
         return Outcome(DescriptorRead::NotADescriptor, "a JSON document without frames", path);
 
+    // Neither a property list nor JSON: the rows the packing tool's layout gives
+    // by line position, if any.
     std::string().swap(bytes);
-    return ReadPositional(path, std::string());
+    return ReadPositional(path, keys.reason);
 }
 
 }  // namespace
@@ -90,6 +101,25 @@ DescriptorRead ReadDescriptor(const CString& path, const std::string& imageName)
     } catch (...) {
         // Memory ran out, or a line was longer than any string can be. The
         // reason is short enough to need no memory of its own.
+        DescriptorRead result;
+        result.status = DescriptorRead::Failed;
+        result.reason = "out of memory";
+        return result;
+    }
+}
+
+DescriptorRead ReadByLinePosition(const CString& path)
+{
+    try {
+        CPlistFile plist;
+        plist.SetPath(path);
+        if (!plist.Parse())
+            return Outcome(plist.m_bOpened ? DescriptorRead::Failed : DescriptorRead::CannotOpen,
+                           plist.m_bOpened ? "cannot read" : "cannot open", path);
+        DescriptorRead result;
+        result.descriptor = FromPositional(plist.m_cfgList);
+        return result;
+    } catch (...) {
         DescriptorRead result;
         result.status = DescriptorRead::Failed;
         result.reason = "out of memory";

@@ -35,6 +35,10 @@ struct DescriptorRead {
 // name is read; empty: the first entry.
 DescriptorRead ReadDescriptor(const CString& path, const std::string& imageName = std::string());
 
+// The file read by line position alone, every record the positional reader makes
+// (its trailing pseudo-record included), whatever the file holds.
+DescriptorRead ReadByLinePosition(const CString& path);
+
 // The descriptor of the sheet whose descriptor path is `plistPath` (the sheet's
 // path with "plist" for "png"): that file, or when there is no such file, the
 // ".json" file beside it, read for the entry of image `pngName`.

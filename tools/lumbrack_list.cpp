@@ -21,7 +21,8 @@ const char kUsage[] =
     "usage: lumbrack-list [--all] DESCRIPTOR\n"
     "Prints the sprite rows of a TexturePacker plist descriptor as Lumbrack lists them:\n"
     "index, name, w, h, x, y and rotated (\xE6\x98\xAF/\xE5\x90\xA6), tab-separated, UTF-8.\n"
-    "  --all   also print the last record (the one after the sprites)\n"
+    "  --all   the records as read by line position in the packing tool's layout,\n"
+    "          the one after the sprites included\n"
     "  --help  print this text\n";
 
 void Write(FILE* stream, const std::string& text)
@@ -59,7 +60,7 @@ int Run(int argc, const CString* argv)
         return 2;
     }
 
-    const DescriptorRead read = ReadDescriptor(*descriptor);
+    const DescriptorRead read = all ? ReadByLinePosition(*descriptor) : ReadDescriptor(*descriptor);
     if (read.status != DescriptorRead::Read) {
         Write(stderr, "lumbrack-list: " + read.reason + "\n");
         return 1;

@@ -62,9 +62,10 @@ TEST(Lister, NamesAreUtf8AndLinesEndInLf)
 {
     const ProcessResult r = RunProcess(Lister(), {Fixture("hero0.plist")});
     EXPECT_EQ(r.exitCode, 0);
+    // A format-0 file, read by its keys: 位图 1.png is 20 x 10 at (0, 0).
     EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
-              "0\t\xE4\xBD\x8D\xE5\x9B\xBE 1.png\t0\t0\t0\t0\t" + kNo + "\n");
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 8);
+              "0\t\xE4\xBD\x8D\xE5\x9B\xBE 1.png\t20\t10\t0\t0\t" + kNo + "\n");
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5);
 
     const ProcessResult crlf = RunProcess(Lister(), {Fixture("CCControlColourPickerSpriteSheet.plist")});
     EXPECT_EQ(crlf.exitCode, 0);
@@ -72,10 +73,24 @@ TEST(Lister, NamesAreUtf8AndLinesEndInLf)
     EXPECT_EQ(crlf.out.find('\r'), std::string::npos);
 }
 
+TEST(Lister, AWellFormedDescriptorWithoutFramesListsNothingAndSucceeds)
+{
+    TempDir dir;
+    for (const std::string& text :
+         {descriptor::Header() + descriptor::Closing(), std::string("{\"frames\": {}, \"meta\": {}}")}) {
+        const ProcessResult r = RunProcess(Lister(), {dir.Write("none.plist", text)});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 TEST(Lister, AFileThatGivesNoSpriteIsNoDescriptor)
 {
     TempDir dir;
-    for (const std::string& text : {std::string(), std::string("just\nsome\ntext\n"), std::string("{}")}) {
+    for (const std::string& text : {std::string(), std::string("just\nsome\ntext\n"), std::string("{}"),
+                                    std::string("<?xml version=\"1.0\"?><plist><dict/></plist>"),
+                                    std::string("bplist00\xd1\x01\x02")}) {
         SCOPED_TRACE(text);
         const ProcessResult r = RunProcess(Lister(), {dir.Write("few.plist", text)});
         EXPECT_EQ(r.exitCode, 1);
