@@ -115,6 +115,19 @@ TEST(Lister, ADescriptorThatCannotBeOpened)
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
+TEST(Lister, ListsADescriptorWhosePathIsLongerThan260Characters)
+{
+    TempDir dir;
+    const auto sub = dir.path() / std::string(150, 's');
+    ASSERT_TRUE(std::filesystem::create_directory(testfiles::AnyLengthPath(sub)));
+    const auto file = sub / (std::string(200, 'd') + ".plist");
+    ASSERT_GT(testfiles::ToCString(file).GetLength(), 260);
+    ASSERT_TRUE(testfiles::WriteAnyLength(file, testfiles::ReadAll(Fixture("blocks9ss.plist"))));
+    const ProcessResult r = RunProcess(Lister(), {file});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kBlocks9ssRows);
+}
+
 TEST(Lister, UsageAndHelp)
 {
     TempDir dir;
