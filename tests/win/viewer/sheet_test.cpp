@@ -40,7 +40,7 @@ TEST_F(SheetTest, ShowListsTheRealSheetsRows)
     }
 }
 
-TEST_F(SheetTest, ShowListsGeneratedRecordsExceptTheLast)
+TEST_F(SheetTest, ShowListsGeneratedRecords)
 {
     WritePng(m_temp.Path(L"sheet.png"), 64, 64, kBlue);
     WriteDescriptor(m_temp.Path(L"sheet.plist"), {{"a.png", 0, 0, 10, 20, false},
@@ -59,19 +59,34 @@ TEST_F(SheetTest, ShowListsGeneratedRecordsExceptTheLast)
         for (int col = 0; col < 7; ++col) EXPECT_EQ(Cell(row, col), rows[row][col]) << row << "," << col;
 }
 
-TEST_F(SheetTest, OneRecordOrNoneListsNoRowAndSaysSo)
+TEST_F(SheetTest, EveryFrameOfAPropertyListIsARow)
 {
     WritePng(m_temp.Path(L"sheet.png"), 64, 64, kBlue);
-    // One block and only the closing lines: one record, no trailing one.
+    // One block and only the closing lines: a well-formed property list of one frame.
     WriteDescriptor(m_temp.Path(L"sheet.plist"), {{"only.png", 1, 2, 3, 4, false}}, false);
+    ImportAndShow(m_temp.Path(L"sheet.png"));
+    ASSERT_EQ(RowCount(), 1);
+    EXPECT_EQ(Cell(0, 1), L"only.png");
+    EXPECT_EQ(Text(IDC_INFO), L"宽=64.000000    高=64.000000    缩放比=1.000000");
+
+    // No frame at all: nothing to list, and the window says so.
+    WriteDescriptor(m_temp.Path(L"sheet.plist"), {}, false);
     ImportAndShow(m_temp.Path(L"sheet.png"));
     EXPECT_EQ(RowCount(), 0);
     EXPECT_EQ(Text(IDC_INFO), L"plist中没有图片信息...");
+}
 
-    // No block at all.
-    WriteDescriptor(m_temp.Path(L"sheet.plist"), {}, false);
+TEST_F(SheetTest, AFileCutShortIsReadByLinePositionWithoutItsLastRecord)
+{
+    WritePng(m_temp.Path(L"sheet.png"), 64, 64, kBlue);
+    WriteDescriptor(m_temp.Path(L"sheet.plist"), {{"a.png", 1, 2, 3, 4, false}, {"b.png", 5, 6, 7, 8, true}},
+                    false, false);
     ImportAndShow(m_temp.Path(L"sheet.png"));
-    EXPECT_EQ(Dlg().m_view.RowCount(), 0);
+    ASSERT_EQ(RowCount(), 1) << "the positional reader's last record is no row";
+    EXPECT_EQ(Cell(0, 1), L"a.png");
+
+    WriteDescriptor(m_temp.Path(L"sheet.plist"), {{"only.png", 1, 2, 3, 4, false}}, false, false);
+    ImportAndShow(m_temp.Path(L"sheet.png"));
     EXPECT_EQ(RowCount(), 0);
     EXPECT_EQ(Text(IDC_INFO), L"plist中没有图片信息...");
 }
