@@ -40,6 +40,31 @@ TEST_F(SheetTest, ShowListsTheRealSheetsRows)
     }
 }
 
+TEST_F(SheetTest, ShowListsFormat3AndFormat0SheetsByTheirKeys)
+{
+    const struct {
+        const char* png;
+        int rows;
+        int row;                  // a row to look at
+        const wchar_t* cells[7];  // its texts
+    } sheets[] = {
+        {"grossini-aliases.png", 14, 0, {L"0", L"grossini_dance_01.png", L"51", L"109", L"2", L"2", L"否"}},
+        // Rotated, with textureRect's size written turned: the upright size is listed.
+        {"grossini-generic.png",
+         14,
+         0,
+         {L"0", L"grossini_dance_generic_01.png", L"85", L"121", L"2", L"125", L"是"}},
+        {"grossini.png", 14, 0, {L"0", L"grossini_dance_01.png", L"51", L"109", L"347", L"1", L"否"}},
+        {"hero0.png", 5, 0, {L"0", L"位图 1.png", L"20", L"10", L"0", L"0", L"否"}},
+    };
+    for (const auto& s : sheets) {
+        SCOPED_TRACE(s.png);
+        ImportAndShow(Fixture(s.png));
+        ASSERT_EQ(RowCount(), s.rows);
+        for (int col = 0; col < 7; ++col) EXPECT_EQ(Cell(s.row, col), s.cells[col]) << col;
+    }
+}
+
 TEST_F(SheetTest, ShowListsGeneratedRecords)
 {
     WritePng(m_temp.Path(L"sheet.png"), 64, 64, kBlue);
