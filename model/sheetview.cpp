@@ -64,5 +64,6 @@ bool SheetView::MarkRow(int row)
 {
     if (row < 0 || row >= RowCount()) return false;
     m_mark = MarkOf(SpriteAt(row), m_scale);
+    m_markedRow = row;
     return true;
 }

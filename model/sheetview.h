@@ -47,9 +47,15 @@ public:
 
     // Outlines the sprite of `row`; a row out of range changes nothing (false).
     bool MarkRow(int row);
-    void ClearMark() { m_mark = MarkRect{0, 0, 0, 0}; }
+    void ClearMark()
+    {
+        m_mark = MarkRect{0, 0, 0, 0};
+        m_markedRow = -1;
+    }
     // The marked rectangle in client pixels; 0, 0, 0, 0 when nothing is marked.
     const MarkRect& Mark() const { return m_mark; }
+    // The row whose sprite is marked; -1 when nothing is marked.
+    int MarkedRow() const { return m_markedRow; }
 
 private:
     float m_width = 0;
@@ -60,4 +66,5 @@ private:
     // move scans these few bytes a sprite rather than whole records.
     std::vector<HitRect> m_hitRects;
     MarkRect m_mark{0, 0, 0, 0};
+    int m_markedRow = -1;
 };

@@ -13,6 +13,7 @@
 #include "model/viewtexts.h"
 #include "res/resource.h"
 #include "viewer/aboutdlg.h"
+#include "viewer/sheetfollow.h"
 
 using Gdiplus::GpGraphics;
 using Gdiplus::GpImage;
@@ -104,6 +105,11 @@ BEGIN_MESSAGE_MAP(CLumbrackDlg, CDialog)
     ON_BN_CLICKED(IDC_CLEAR, &CLumbrackDlg::OnBnClickedClear)
     ON_WM_MOUSEMOVE()
     ON_NOTIFY(NM_DBLCLK, IDC_SPRITE_LIST, &CLumbrackDlg::OnDblclkSpriteList)
+    ON_WM_TIMER()
+    ON_MESSAGE(kMsgSheetFilesChanged, &CLumbrackDlg::OnSheetFilesChanged)
+    ON_MESSAGE(WM_ENTERMENULOOP, &CLumbrackDlg::OnEnterMenuLoop)
+    ON_MESSAGE(WM_EXITMENULOOP, &CLumbrackDlg::OnExitMenuLoop)
+    ON_MESSAGE(WM_DESTROY, &CLumbrackDlg::OnDestroy)
 END_MESSAGE_MAP()
 
 void CLumbrackDlg::DoDataExchange(CDataExchange* pDX)
@@ -154,6 +160,7 @@ BOOL CLumbrackDlg::OnInitDialog()
 
 void CLumbrackDlg::ResetView()
 {
+    StopWatching();
     m_strImagePath.Empty();
     m_strPlistPath.Empty();
     m_view.Clear();
@@ -202,6 +209,7 @@ void CLumbrackDlg::ImportPng(const CString& fileName, const CString& fullPath)
     // The new texts are made before anything changes: running out of memory here
     // leaves the last import as it was.
     const CString plistPath = fullPath.Left(fullPath.GetLength() - 3) + L"plist";
+    StopWatching();
     m_strPngName = fileName;
     m_strPlistPath = plistPath;
     m_strPngPath = fullPath;
@@ -214,10 +222,14 @@ void CLumbrackDlg::OnBnClickedShow()
         ShowInfo(kNotLoaded);
         return;
     }
+    ++m_nShows;
     m_listCtrl.DeleteAllItems();
     try {
         // The sheet is opened by its full path, whatever the current directory is.
         m_strImagePath = m_strPngPath;
+        // Watched before the files are read: a change made while they are read is
+        // seen too.
+        WatchShownSheet();
         UINT width = 0, height = 0;
         const bool image = ReadImageSize(m_strImagePath, width, height);
         m_view.ShowSheet(float(width), float(height));

@@ -11,6 +11,7 @@
 #include "controls/hyperlink.h"
 #include "model/sheetview.h"
 #include "plist/descriptor.h"
+#include "viewer/folderwatch.h"
 
 class CLumbrackDlg : public CDialog {
 public:
@@ -52,6 +53,30 @@ public:
     void OnBnClickedClear();
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnDblclkSpriteList(NMHDR* pNMHDR, LRESULT* pResult);
+
+    // Following the shown sheet's files (sheetfollow.cpp): when the sheet or its
+    // descriptor is written, replaced or renamed over, the sheet is shown again once
+    // the folder has been quiet for kReshowQuietMs, keeping the user's place.
+    static const UINT kReshowQuietMs = 200;
+    FolderWatch m_watch;
+    int m_nShows = 0;        // shows so far, from the button, the command line or a change
+    bool m_bInMenu = false;  // a menu of this window is open
+    // Watches the folder of the sheet being shown for its PNG and its descriptor;
+    // a watch of the same files goes on undisturbed.
+    void WatchShownSheet();
+    // Ends the watch and forgets a change not yet shown (clear, import, close).
+    void StopWatching();
+    // Shows the same sheet again; the selection, the mark and the list's top row
+    // stay on their sprites when these are still there.
+    void ReshowKeepingPlace();
+    // A menu, a dialog (the window is disabled while one is open) or a drag is in
+    // progress: a re-show waits.
+    bool IsBusy() const;
+    LRESULT OnSheetFilesChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEnterMenuLoop(WPARAM wParam, LPARAM lParam);
+    LRESULT OnExitMenuLoop(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
+    void OnTimer(UINT_PTR nIDEvent);
 
     DECLARE_MESSAGE_MAP()
 

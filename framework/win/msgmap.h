@@ -120,6 +120,12 @@ public:                                                         \
         CDC dc(reinterpret_cast<HDC>(w));                                       \
         return LRESULT(LUMBRACK_SELF->OnEraseBkgnd(&dc)); } },
 
+// LRESULT OnMessage(WPARAM, LPARAM): any message, uncracked (private messages,
+// or system messages that have no entry macro of their own).
+#define ON_MESSAGE(message, memberFxn)                                          \
+    { UINT(message), 0, 0, 0, [](CCmdTarget* self, WPARAM w, LPARAM l) -> LRESULT { \
+        return (LUMBRACK_SELF->*(memberFxn))(w, l); } },
+
 #define ON_CONTROL(code, id, memberFxn)                                         \
     { WM_COMMAND, UINT(code), UINT(id), UINT(id),                               \
       [](CCmdTarget* self, WPARAM, LPARAM) -> LRESULT {                         \
