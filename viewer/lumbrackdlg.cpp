@@ -13,7 +13,6 @@
 #include "model/viewtexts.h"
 #include "res/resource.h"
 #include "viewer/aboutdlg.h"
-#include "viewer/sheetfollow.h"
 
 using Gdiplus::GpGraphics;
 using Gdiplus::GpImage;

@@ -58,6 +58,10 @@ public:
     // descriptor is written, replaced or renamed over, the sheet is shown again once
     // the folder has been quiet for kReshowQuietMs, keeping the user's place.
     static const UINT kReshowQuietMs = 200;
+    // Posted by the folder watch when the shown sheet's PNG or descriptor changed.
+    static const UINT kMsgSheetFilesChanged = WM_APP + 0x4A1;
+    // The one-shot timer that waits for the files to be quiet before showing again.
+    static const UINT_PTR kReshowTimer = 0x4A1;
     FolderWatch m_watch;
     int m_nShows = 0;        // shows so far, from the button, the command line or a change
     bool m_bInMenu = false;  // a menu of this window is open

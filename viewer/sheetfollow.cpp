@@ -5,7 +5,6 @@
 
 #include "model/listplace.h"
 #include "viewer/lumbrackdlg.h"
-#include "viewer/sheetfollow.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <iterator>
 #include <sstream>
 
-#include "viewer/sheetfollow.h"
 
 namespace viewertest {
 namespace {
