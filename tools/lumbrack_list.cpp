@@ -1,5 +1,5 @@
 // lumbrack-list DESCRIPTOR: prints the sprite rows of a descriptor as the viewer
-// lists them (see tools/listrows.h). Exit codes: 0 done, 1 the descriptor cannot
+// lists them, names escaped (see tools/listrows.h). Exit codes: 0 done, 1 the descriptor cannot
 // be read, 2 wrong usage.
 
 #include <cstdio>
@@ -20,7 +20,10 @@ namespace {
 const char kUsage[] =
     "usage: lumbrack-list [--all] DESCRIPTOR\n"
     "Prints the sprite rows of a TexturePacker plist descriptor as Lumbrack lists them:\n"
-    "index, name, w, h, x, y and rotated (\xE6\x98\xAF/\xE5\x90\xA6), tab-separated, UTF-8.\n"
+    "index, name, w, h, x, y and rotated (\xE6\x98\xAF/\xE5\x90\xA6), tab-separated, UTF-8,\n"
+    "one row a line. In names, a tab, line feed and carriage return are written as \\t,\n"
+    "\\n and \\r and a backslash as \\\\, so that every row stays one line of seven\n"
+    "fields (the window shows names as they are).\n"
     "  --all   also print the last record (the one after the sprites)\n"
     "  --help  print this text\n";
 
@@ -64,6 +67,7 @@ int Run(int argc, const CString* argv)
         Write(stderr, "lumbrack-list: " + read.reason + "\n");
         return 1;
     }
+    // The rows are built in one buffer and written at once.
     Write(stdout, ListRows(read.descriptor, all));
     return fflush(stdout) == 0 ? 0 : 1;
 }

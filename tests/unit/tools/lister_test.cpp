@@ -4,23 +4,16 @@
 #include <algorithm>
 #include <string>
 
+#include "plist/descriptor.h"
 #include "tests/unit/core/testfiles.h"
 #include "tests/unit/plist/descriptor.h"
+#include "tests/unit/tools/lister.h"
 #include "tests/unit/tools/process.h"
 
 namespace {
 
 using testfiles::Fixture;
 using testfiles::TempDir;
-
-std::filesystem::path Lister()
-{
-#ifdef _WIN32
-    return testfiles::HostPath(std::string(LUMBRACK_BINARY_DIR) + "/bin/lumbrack-list.exe");
-#else
-    return testfiles::HostPath(std::string(LUMBRACK_BINARY_DIR) + "/bin/lumbrack-list");
-#endif
-}
 
 const std::string kYes = "\xE6\x98\xAF";  // 是
 const std::string kNo = "\xE5\x90\xA6";   // 否
@@ -80,10 +73,33 @@ TEST(Lister, FewRecordsGiveNoRows)
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out, "");
     }
-    // Names are written as they are: a tab inside a name is not escaped.
-    const auto file = dir.Write("tab.plist", descriptor::Plist({{"a\tb.png", 1, 2, 3, 4, true}}));
+}
+
+TEST(Lister, NamesStayOneCell)
+{
+    // A tab, a carriage return (inside a line it stays in the name) and a backslash
+    // are escaped in the rows.
+    TempDir dir;
+    const auto file = dir.Write("tab.plist", descriptor::Plist({{"a\tb\\c\rd.png", 1, 2, 3, 4, true},
+                                                                {"\xE8\xA7\x92\\t", 5, 6, 7, 8, false}}));
     const ProcessResult r = RunProcess(Lister(), {file});
-    EXPECT_EQ(r.out, "0\ta\tb.png\t3\t4\t1\t2\t" + kYes + "\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "0\ta\\tb\\\\c\\rd.png\t3\t4\t1\t2\t" + kYes + "\n" +
+                         "1\t\xE8\xA7\x92\\\\t\t7\t8\t5\t6\t" + kNo + "\n");
+}
+
+TEST(Lister, LineFeedsInNamesStayOneCell)
+{
+    // Only a JSON descriptor can hold a line feed in a name.
+    TempDir dir;
+    const auto file = dir.Write(
+        "lf.json",
+        "{\"frames\": {\"two\\nlines\\r\\n.png\": {\"frame\": {\"x\": 1, \"y\": 2, \"w\": 3, \"h\": 4}}}}");
+    if (ReadDescriptor(testfiles::ToCString(file)).descriptor.reader != DescriptorReader::Json)
+        GTEST_SKIP() << "JSON descriptors are not read by ReadDescriptor in this build";
+    const ProcessResult r = RunProcess(Lister(), {file});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "0\ttwo\\nlines\\r\\n.png\t3\t4\t1\t2\t" + kNo + "\n");
 }
 
 TEST(Lister, ADescriptorThatCannotBeOpened)
@@ -120,6 +136,9 @@ TEST(Lister, UsageAndHelp)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: lumbrack-list", 0), 0u) << help.out;
     EXPECT_EQ(help.out.find('\r'), std::string::npos);  // LF line ends here too
+    // It says how names are escaped.
+    for (const char* said : {"\\t", "\\n", "\\r", "\\\\"})
+        EXPECT_NE(help.out.find(said), std::string::npos) << said;
     EXPECT_EQ(help.err, "");
 }
 
