@@ -125,6 +125,10 @@ TEST(Lister, UsageAndHelp)
         {"two descriptors", {file, file}},
         {"unknown option", {"--bogus", file}},
         {"only --all", {"--all"}},
+        {"only --check", {"--check"}},
+        {"--check with --json", {"--check", "--json", file}},
+        {"--check with --all", {file, "--check", "--all"}},
+        {"unknown option after --check", {"--check", "--bogus", file}},
     };
     for (const auto& c : wrong) {
         const ProcessResult r = RunProcess(Lister(), c.args);
@@ -136,8 +140,8 @@ TEST(Lister, UsageAndHelp)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: lumbrack-list", 0), 0u) << help.out;
     EXPECT_EQ(help.out.find('\r'), std::string::npos);  // LF line ends here too
-    // It says how names are escaped.
-    for (const char* said : {"\\t", "\\n", "\\r", "\\\\"})
+    // It says how names are escaped, and names the other two outputs.
+    for (const char* said : {"\\t", "\\n", "\\r", "\\\\", "--json", "--check"})
         EXPECT_NE(help.out.find(said), std::string::npos) << said;
     EXPECT_EQ(help.err, "");
 }
