@@ -1,5 +1,8 @@
 #include "tools/listrows.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "model/viewtexts.h"
 
 namespace {
@@ -11,17 +14,29 @@ bool NeedsEscape(char c)
 
 bool AnyNeedsEscape(std::string_view text)
 {
-    for (char c : text)
-        if (NeedsEscape(c)) return true;
+    // Eight bytes at a time: a byte below 0x20 or a backslash sends the word to the
+    // exact test (names rarely hold either).
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHigh = 0x8080808080808080u;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const uint64_t below20 = (word - kOnes * 0x20) & ~word;
+        const uint64_t slash = word ^ (kOnes * '\\');
+        if (((below20 | ((slash - kOnes) & ~slash)) & kHigh) == 0) continue;
+        for (size_t k = i; k < i + 8; ++k)
+            if (NeedsEscape(text[k])) return true;
+    }
+    for (; i < text.size(); ++i)
+        if (NeedsEscape(text[i])) return true;
     return false;
 }
 
 constexpr int kNameColumn = 1;
 
-}  // namespace
-
 // Writes `text` escaped at `out` (room for twice its size); returns the end.
-static char* WriteEscapedCell(char* out, std::string_view text)
+char* WriteEscapedCell(char* out, std::string_view text)
 {
     for (char c : text) {
         const char escaped = c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\\' ? '\\' : 0;
@@ -34,6 +49,8 @@ static char* WriteEscapedCell(char* out, std::string_view text)
     }
     return out;
 }
+
+}  // namespace
 
 void AppendEscapedCell(std::string& out, std::string_view text)
 {

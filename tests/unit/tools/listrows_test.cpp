@@ -55,6 +55,12 @@ TEST(ListRows, NamesStayOneCell)
         {"two\nlines\r\n", "two\\nlines\\r\\n"},
         {"back\\slash\\t", "back\\\\slash\\\\t"},
         {"\t\t", "\\t\\t"},
+        // Names are scanned eight bytes at a time: at the start, inside a later word
+        // and in the tail; other control bytes are no reason to escape.
+        {"\r0123456789abcdef", "\\r0123456789abcdef"},
+        {"01234567\\9abcdef", "01234567\\\\9abcdef"},
+        {"0123456789abcdef\n", "0123456789abcdef\\n"},
+        {"\x1f\x01\x1b 23456789ab\x7f", "\x1f\x01\x1b 23456789ab\x7f"},
         {std::string("nul\0vt\v\x7f\xE8\xA7\x92", 12), std::string("nul\0vt\v\x7f\xE8\xA7\x92", 12)},
     };
     for (const auto& c : cases) {
