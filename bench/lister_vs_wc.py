@@ -3,13 +3,15 @@
 
 Writes three descriptors of one 20,000-frame sheet into a temporary folder: the
 packing tool's format-2 plist layout, a format-3 plist and a JSON hash. For each
-file it runs the two programs alternately (A B A B ...), each with its output
-thrown away, and prints per program the median wall time, user and system time
-and minor page faults, then the ratio of the medians. It passes or fails nothing.
+file it runs the programs alternately (A B A B ...), each with its output thrown
+away, and prints per program the median wall time, user + system time and minor
+page faults, then the ratios of the medians to wc -l's. It passes or fails nothing.
 
-  bench/lister_vs_wc.py [--lister PATH] [--runs N] [--frames N] [--keep DIR]
+  bench/lister_vs_wc.py [--lister PATH]... [--args ARGS] [--runs N] [--frames N] [--keep DIR]
 
 PATH defaults to build/rel/bin/lumbrack-list (a Release build of the lister).
+Given more than once, every lister takes its turn in the same alternation: two
+builds (before and after a change) are compared under the same load.
 """
 
 import argparse
@@ -207,14 +209,16 @@ def which(program):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--lister", default=os.path.join(TOP, "build/rel/bin/lumbrack-list"))
+    parser.add_argument("--lister", action="append", help="a lumbrack-list program (repeatable)")
     parser.add_argument("--runs", type=int, default=41, help="runs of each program per file")
     parser.add_argument("--frames", type=int, default=20000)
     parser.add_argument("--keep", help="write the descriptors into this folder and keep them")
     parser.add_argument("--args", default="", help="extra arguments for the lister, e.g. --json")
     opts = parser.parse_args()
-    if not os.access(opts.lister, os.X_OK):
-        sys.exit("no lister at %s (build it: cmake --build build/rel --target lumbrack-list)" % opts.lister)
+    listers = opts.lister or [os.path.join(TOP, "build/rel/bin/lumbrack-list")]
+    for lister in listers:
+        if not os.access(lister, os.X_OK):
+            sys.exit("no lister at %s (build it: cmake --build build/rel --target lumbrack-list)" % lister)
     wc = which("wc")
 
     folder = opts.keep or tempfile.mkdtemp(prefix="lumbrack-bench-")
@@ -226,32 +230,34 @@ def main():
             f.write(make(opts.frames))
         files.append(path)
 
-    print("lister: %s %s" % (opts.lister, opts.args))
+    names = ["list%d" % (i + 1) if len(listers) > 1 else "list" for i in range(len(listers))]
+    for name, lister in zip(names, listers):
+        print("%s: %s %s" % (name, lister, opts.args))
     print("%d frames, %d runs of each program per file, alternating\n" % (opts.frames, opts.runs))
     print("%-14s %8s  %-6s %9s %9s %8s" % ("file", "MB", "prog", "wall ms", "cpu ms", "faults"))
     try:
         for path in files:
-            lister = [opts.lister] + opts.args.split() + [path]
-            counter = [wc, "-l", path]
-            for argv in (lister, counter):  # warm the page cache and the programs
+            programs = [[lister] + opts.args.split() + [path] for lister in listers] + [[wc, "-l", path]]
+            labels = names + ["wc -l"]
+            for argv in programs:  # warm the page cache and the programs
                 run_once(argv)
-            a, b = [], []
+            runs = [[] for _ in programs]
             for _ in range(opts.runs):
-                a.append(run_once(lister))
-                b.append(run_once(counter))
+                for k, argv in enumerate(programs):
+                    runs[k].append(run_once(argv))
             size = os.path.getsize(path) / 1e6
-            med = {}
-            for label, runs in (("list", a), ("wc -l", b)):
-                med[label] = [statistics.median(r[k] for r in runs) for k in range(3)]
-                wall, cpu, faults = med[label]
+            med = [[statistics.median(r[k] for r in rs) for k in range(3)] for rs in runs]
+            for label, (wall, cpu, faults) in zip(labels, med):
                 print(
                     "%-14s %8.1f  %-6s %9.2f %9.2f %8d"
                     % (os.path.basename(path), size, label, wall * 1e3, cpu * 1e3, faults)
                 )
-            print(
-                "%-14s ratio of the medians: wall %.2fx, cpu %.2fx\n"
-                % ("", med["list"][0] / med["wc -l"][0], med["list"][1] / med["wc -l"][1])
-            )
+            for label, m in zip(names, med):
+                print(
+                    "%-14s %s / wc -l, ratio of the medians: wall %.2fx, cpu %.2fx"
+                    % ("", label, m[0] / med[-1][0], m[1] / med[-1][1])
+                )
+            print()
     finally:
         if not opts.keep:
             for path in files:
