@@ -101,6 +101,7 @@ void CHyperLink::SetVisited(BOOL bVisited)
 
 void CHyperLink::SetLinkCursor(HCURSOR hCursor)
 {
+    if (hCursor != m_linkCursorCopy.Get()) m_linkCursorCopy.Reset();
     m_hLinkCursor = hCursor;
     if (!m_hLinkCursor) LoadLinkCursor();
 }
@@ -178,34 +179,42 @@ void CHyperLink::FitToText()
     SetWindowPos(nullptr, WndRect.left, WndRect.top, WndRect.Width(), WndRect.Height(), SWP_NOZORDER);
 }
 
+CString CHyperLink::LinkCursorModule() const
+{
+    wchar_t path[MAX_PATH];
+    UINT length = ::GetWindowsDirectoryW(path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return CString();
+    if (!AppendBounded(path, MAX_PATH, kCursorModule)) return CString();
+    return CString(path);
+}
+
 void CHyperLink::LoadLinkCursor()
 {
     if (m_hLinkCursor) return;
-    wchar_t strWndDir[MAX_PATH];
-    UINT length = ::GetWindowsDirectoryW(strWndDir, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return;
-    if (!AppendBounded(strWndDir, MAX_PATH, kCursorModule)) return;
-    // Only its resources are wanted: never map the file as code.
-    HMODULE module =
-        ::LoadLibraryExW(strWndDir, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const CString path = LinkCursorModule();
+    if (path.IsEmpty()) return;
+    // Only its resources are wanted: the file is mapped as data, never as code.
+    CScopedModule module(::LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE));
     if (!module) return;
-    HCURSOR cursor = ::LoadCursorW(module, MAKEINTRESOURCEW(kLinkCursorId));
-    if (cursor) m_hLinkCursor = reinterpret_cast<HCURSOR>(::CopyIcon(reinterpret_cast<HICON>(cursor)));
-    ::FreeLibrary(module);
+    HCURSOR cursor = ::LoadCursorW(module.Get(), MAKEINTRESOURCEW(kLinkCursorId));
+    if (!cursor) return;
+    // The copy stays valid once the module is freed.
+    m_linkCursorCopy.Reset(reinterpret_cast<HCURSOR>(::CopyIcon(reinterpret_cast<HICON>(cursor))));
+    m_hLinkCursor = m_linkCursorCopy.Get();
 }
 
 LONG CHyperLink::ReadRegDefault(HKEY hRoot, LPCWSTR subKey, LPWSTR output, int capacity)
 {
     // `output` may be the buffer that holds `subKey`: written only after the open.
-    HKEY hkey = nullptr;
-    LONG result = ::RegOpenKeyExW(hRoot, subKey, 0, KEY_QUERY_VALUE, &hkey);
+    CScopedRegKey hkey;
+    LONG result = ::RegOpenKeyExW(hRoot, subKey, 0, KEY_QUERY_VALUE, hkey.Receive());
     if (capacity <= 0) return result;
     output[0] = L'\0';
     if (result != ERROR_SUCCESS) return result;
 
     wchar_t data[kLinkValueChars] = {};
     LONG datasize = sizeof(data);
-    LONG query = ::RegQueryValueW(hkey, nullptr, data, &datasize);
+    LONG query = ::RegQueryValueW(hkey.Get(), nullptr, data, &datasize);
     if (query == ERROR_SUCCESS) {
         size_t chars = size_t(datasize > 0 ? datasize : 0) / sizeof(wchar_t);
         if (chars > size_t(kLinkValueChars)) chars = kLinkValueChars;
@@ -215,7 +224,6 @@ LONG CHyperLink::ReadRegDefault(HKEY hRoot, LPCWSTR subKey, LPWSTR output, int c
     } else if (query == ERROR_MORE_DATA) {
         result = ERROR_MORE_DATA;
     }
-    ::RegCloseKey(hkey);
     return result;
 }
 

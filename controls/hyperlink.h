@@ -28,6 +28,8 @@ public:
     COLORREF GetHoverTextColour() const { return m_crHover; }
     void SetVisited(BOOL bVisited = TRUE);
     BOOL IsVisited() const { return m_bVisited; }
+    // Holds hCursor (which stays the caller's), or loads the label's own copy when
+    // it is null.
     void SetLinkCursor(HCURSOR hCursor);
     HCURSOR GetLinkCursor() const { return m_hLinkCursor; }
     void SetUnderlineMode(int nMode);
@@ -41,7 +43,13 @@ public:
 
 protected:
     void FitToText();
+    // Copies cursor 106 of the link cursor module (LinkCursorModule) as the link
+    // cursor, unless a cursor is held. The copy is the label's: it is destroyed when
+    // another cursor is set and when the label ends.
     void LoadLinkCursor();
+    // The module file whose cursor 106 is the link cursor: winhlp32.exe in the
+    // Windows directory; empty when that path does not fit MAX_PATH.
+    virtual CString LinkCursorModule() const;
     int OpenTarget(const CString& strTarget, int nShowCmd);
     // Reads the default value of root\subKey into `output` (room for `capacity`
     // characters): always terminated, empty when the value is missing or unreadable.
@@ -67,7 +75,8 @@ protected:
     CString m_strTarget;
     CFont m_fontUnderlined;
     CFont m_fontPlain;
-    HCURSOR m_hLinkCursor;
+    HCURSOR m_hLinkCursor;           // the cursor shown: the copy below, or one handed in
+    CScopedCursor m_linkCursorCopy;  // the copy LoadLinkCursor made, if it is the one held
     CToolTipCtrl m_tip;
     UINT m_nTimerId;
 

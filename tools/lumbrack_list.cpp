@@ -26,18 +26,23 @@
 namespace {
 
 const char kUsage[] =
-    "usage: lumbrack-list [--all] [--json] DESCRIPTOR\n"
+    "usage: lumbrack-list [--all | --image SHEET.png] [--json] DESCRIPTOR\n"
     "       lumbrack-list --check SHEET.png|DESCRIPTOR\n"
     "Prints the sprite rows of a sprite sheet's descriptor (plist or JSON) as Lumbrack\n"
     "lists them: index, name, w, h, x, y and rotated (\xE6\x98\xAF/\xE5\x90\xA6), tab-separated, UTF-8,\n"
     "one row a line. In names, a tab, line feed and carriage return are written as \\t,\n"
     "\\n and \\r and a backslash as \\\\, so that every row stays one line of seven\n"
     "fields (the window shows names as they are).\n"
-    "  --all    also print the last record (the one after the sprites)\n"
+    "  --all    the records as read by line position in the packing tool's layout,\n"
+    "           the one after the sprites included\n"
+    "  --image SHEET.png\n"
+    "           the sheet: of a multi-texture JSON descriptor, its entry is listed\n"
+    "           (without --image, the first entry); --json takes its size from it\n"
     "  --json   print one JSON document instead: every field of every frame (name, x,\n"
     "           y, w, h, rotated, trim when stated, aliases), the reader and format\n"
     "           that read the descriptor, and the sheet's size from the header of the\n"
-    "           PNG of the same name beside it (\"sheet\": null when there is none)\n"
+    "           PNG of the same name beside it, or of --image (\"sheet\": null when\n"
+    "           there is none)\n"
     "  --check  print one line per problem: frames reaching outside the sheet (its size\n"
     "           from the PNG of the same name), overlapping frames, duplicate or empty\n"
     "           names, frames without pixels, trimmed rectangles outside their source\n"
@@ -58,10 +63,9 @@ int UsageError(const std::string& what)
     return 2;
 }
 
-// Reads the descriptor; on failure says why on standard error.
-std::optional<Descriptor> Read(const CString& path)
+// The descriptor as read; on failure says why on standard error.
+std::optional<Descriptor> Take(DescriptorRead read)
 {
-    DescriptorRead read = ReadDescriptor(path);
     if (read.status != DescriptorRead::Read) {
         Write(stderr, "lumbrack-list: " + read.reason + "\n");
         return std::nullopt;
@@ -75,16 +79,17 @@ int Finish(const std::string& out, int status)
     return fflush(stdout) == 0 ? status : 1;
 }
 
-int List(const CString& path, bool all, bool json)
+int List(const CString& path, bool all, const CString* image, bool json)
 {
-    const std::optional<Descriptor> descriptor = Read(path);
+    const std::optional<Descriptor> descriptor = Take(
+        all ? ReadByLinePosition(path) : ReadDescriptor(path, image ? EncodeUtf8(*image) : std::string()));
     if (!descriptor) return 1;
     std::string out;
     if (!json) {
         AppendRows(out, *descriptor, all);
         return Finish(out, 0);
     }
-    const CString pngPath = WithExtension(path, L".png");
+    const CString pngPath = image ? *image : WithExtension(path, L".png");
     const PngSize png = ReadPngSize(pngPath);
     std::optional<ListedSheet> sheet;
     if (png.status == PngSize::Read) sheet = ListedSheet{EncodeUtf8(pngPath), png.w, png.h};
@@ -96,21 +101,17 @@ int List(const CString& path, bool all, bool json)
 
 int Check(const CString& path)
 {
-    CString descriptorPath = path;
-    CString pngPath;
+    // Given a sheet, its descriptor as the window reads it: NAME.plist, else the
+    // entry of this sheet in NAME.json.
     const bool givenPng = IsPngPath(path);
-    if (givenPng) {
-        pngPath = path;
-        descriptorPath = DescriptorBesideSheet(path);
-        if (descriptorPath.IsEmpty()) {
-            Write(stderr, "lumbrack-list: no descriptor beside " + EncodeUtf8(path) + " (" +
-                              EncodeUtf8(WithExtension(path, L".plist")) + " or .json)\n");
-            return 1;
-        }
-    } else {
-        pngPath = WithExtension(path, L".png");
+    const CString pngPath = givenPng ? path : WithExtension(path, L".png");
+    if (givenPng && DescriptorBesideSheet(path).IsEmpty()) {
+        Write(stderr, "lumbrack-list: no descriptor beside " + EncodeUtf8(path) + " (" +
+                          EncodeUtf8(WithExtension(path, L".plist")) + " or .json)\n");
+        return 1;
     }
-    const std::optional<Descriptor> descriptor = Read(descriptorPath);
+    const std::optional<Descriptor> descriptor =
+        Take(givenPng ? ReadSheetDescriptor(WithExtension(path, L".plist"), path) : ReadDescriptor(path));
     if (!descriptor) return 1;
 
     std::string out;
@@ -137,6 +138,7 @@ int Run(int argc, const CString* argv)
     bool json = false;
     bool check = false;
     bool optionsEnd = false;
+    const CString* image = nullptr;
     const CString* descriptor = nullptr;
     for (int i = 1; i < argc; ++i) {
         const CString& arg = argv[i];
@@ -150,6 +152,9 @@ int Run(int argc, const CString* argv)
             json = true;
         } else if (!optionsEnd && arg == L"--check") {
             check = true;
+        } else if (!optionsEnd && arg == L"--image") {
+            if (i + 1 == argc) return UsageError("--image needs a sheet");
+            image = &argv[++i];
         } else if (!optionsEnd && arg == L"--") {
             optionsEnd = true;
         } else if (!optionsEnd && arg.GetLength() > 1 && arg[0] == L'-') {
@@ -160,12 +165,13 @@ int Run(int argc, const CString* argv)
             return UsageError("one descriptor only");
         }
     }
-    if (check && (all || json)) return UsageError("--check goes with no other option");
+    if (check && (all || json || image)) return UsageError("--check goes with no other option");
+    if (all && image) return UsageError("--all reads by line position: it takes no --image");
     if (!descriptor) {
         Write(stderr, kUsage);
         return 2;
     }
-    return check ? Check(*descriptor) : List(*descriptor, all, json);
+    return check ? Check(*descriptor) : List(*descriptor, all, image, json);
 }
 
 }  // namespace

@@ -226,8 +226,8 @@ void CLumbrackDlg::OnBnClickedShow()
         ShowInfo(image ? CString() : CString(kPngError));
         Invalidate(TRUE);
 
-        DescriptorRead read = m_pfnReadDescriptor(m_strPlistPath);
-        if (read.status != DescriptorRead::Read) {
+        DescriptorRead read = ReadSheetDescriptor(m_strPlistPath, m_strPngName);
+        if (read.status == DescriptorRead::CannotOpen || read.status == DescriptorRead::Failed) {
             if (image) ShowInfo(kPlistError);
             return;
         }

@@ -26,8 +26,6 @@ public:
     CString m_strPngName;    // the chosen file's name without its folder
     CString m_strPngPath;    // the chosen file's full path, taken over by m_strImagePath at show
     SheetView m_view;        // the shown sheet, its rows and the mark
-    // Reads the descriptor at show; tests put a failing reader here.
-    DescriptorRead (*m_pfnReadDescriptor)(const CString& path) = &ReadDescriptor;
     CStatic m_stInfo;
     CListCtrl m_listCtrl;
     CStatic m_stFileName;

@@ -17,9 +17,14 @@
 #endif
 
 #ifdef _WIN32
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
+
+#include <cstdlib>
+
+#include "framework/core/winpath.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -76,14 +81,29 @@ int LowestBit(uint64_t mask)
 #endif
 }
 
-constexpr int kMaxPath = 260;
 long long g_faultOffset = -1;
+
+#ifdef _WIN32
+// The process's current directory, of any length; empty when it cannot be read.
+CString CurrentDirectory()
+{
+    wchar_t* dir = _wgetcwd(nullptr, 0);
+    if (!dir) return CString();
+    CString text(dir);
+    free(dir);
+    return text;
+}
+#endif
 
 int OpenForReading(const wchar_t* path)
 {
 #ifdef _WIN32
+    // The extended-length form opens a path of any length, where the plain form
+    // stops at 260 characters.
+    const CString full = ExtendedLengthPath(CString(path), CurrentDirectory());
+    if (full.IsEmpty()) return -1;
     int fd = -1;
-    if (_wsopen_s(&fd, path, _O_RDONLY | _O_BINARY, _SH_DENYRW, 0) != 0) return -1;
+    if (_wsopen_s(&fd, full, _O_RDONLY | _O_BINARY, _SH_DENYRW, 0) != 0) return -1;
     struct _stat64 st;
     if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
         _close(fd);
@@ -157,7 +177,6 @@ BOOL CStdioFile::Open(const wchar_t* path, unsigned flags)
 {
     Close();
     if (!path || (flags & (modeWrite | modeReadWrite)) != 0) return FALSE;
-    if (CString(path).GetLength() >= kMaxPath) return FALSE;
     m_fd = OpenForReading(path);
     if (m_fd < 0) return FALSE;
     // Room for the block rounded up to whole 64-byte chunks of the line-feed search.

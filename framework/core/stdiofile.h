@@ -14,10 +14,10 @@
 // The file is read in large blocks: no system call per line. A failing read sets
 // the read-error flag and ends the reading; nothing throws.
 //
-// Open accepts only reading. The file must exist and be a regular file; paths of
-// 260 characters or more are refused. On Windows the file is opened without
-// sharing: the open fails while another opener holds it, and no one else can open
-// it while it is open here.
+// Open accepts only reading. The file must exist and be a regular file; its path
+// may be of any length (on Windows it is opened in its extended-length form, see
+// winpath.h). On Windows the file is opened without sharing: the open fails while
+// another opener holds it, and no one else can open it while it is open here.
 
 #include <cstdint>
 #include <string>

@@ -14,3 +14,4 @@
 #include "framework/win/controls.h"
 #include "framework/win/filedialog.h"
 #include "framework/win/msgbox.h"
+#include "framework/win/handles.h"

@@ -2,6 +2,7 @@
 
 #include <shobjidl.h>
 #include <vector>
+#include "framework/win/handles.h"
 #include "framework/win/wnd.h"
 
 namespace {
@@ -66,42 +67,36 @@ INT_PTR CFileDialog::DoModal()
 int CFileDialog::ShowItemDialog(bool* pAvailable)
 {
     *pAvailable = false;
-    HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    IFileOpenDialog* dialog = nullptr;
+    // Declared first, so that it ends after every COM pointer below is released.
+    CScopedCoInit com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    CScopedComPtr<IFileOpenDialog> dialog;
     HRESULT hr = ::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
-                                    reinterpret_cast<void**>(&dialog));
-    int result = IDCANCEL;
-    if (SUCCEEDED(hr) && dialog) {
-        *pAvailable = true;
-        std::vector<CString> fields = SplitFilter(m_strFilter);
-        std::vector<COMDLG_FILTERSPEC> fileTypes;
-        for (size_t i = 0; i + 1 < fields.size(); i += 2)
-            fileTypes.push_back({fields[i].GetString(), fields[i + 1].GetString()});
-        if (!fileTypes.empty()) dialog->SetFileTypes(UINT(fileTypes.size()), fileTypes.data());
-        if (!m_strDefExt.IsEmpty()) dialog->SetDefaultExtension(m_strDefExt);
-        if (!m_strFileName.IsEmpty()) dialog->SetFileName(m_strFileName);
-        FILEOPENDIALOGOPTIONS options = 0;
-        dialog->GetOptions(&options);
-        options |= FOS_FORCEFILESYSTEM;
-        if (m_dwFlags & OFN_FILEMUSTEXIST) options |= FOS_FILEMUSTEXIST;
-        if (m_dwFlags & OFN_PATHMUSTEXIST) options |= FOS_PATHMUSTEXIST;
-        dialog->SetOptions(options);
-        if (SUCCEEDED(dialog->Show(Owner()))) {
-            IShellItem* item = nullptr;
-            if (SUCCEEDED(dialog->GetResult(&item)) && item) {
-                PWSTR path = nullptr;
-                if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) {
-                    m_strPath = path;
-                    ::CoTaskMemFree(path);
-                    result = IDOK;
-                }
-                item->Release();
-            }
-        }
-        dialog->Release();
-    }
-    if (SUCCEEDED(init)) ::CoUninitialize();
-    return result;
+                                    dialog.ReceiveVoid());
+    if (FAILED(hr) || !dialog) return IDCANCEL;
+    *pAvailable = true;
+
+    std::vector<CString> fields = SplitFilter(m_strFilter);
+    std::vector<COMDLG_FILTERSPEC> fileTypes;
+    for (size_t i = 0; i + 1 < fields.size(); i += 2)
+        fileTypes.push_back({fields[i].GetString(), fields[i + 1].GetString()});
+    if (!fileTypes.empty()) dialog->SetFileTypes(UINT(fileTypes.size()), fileTypes.data());
+    if (!m_strDefExt.IsEmpty()) dialog->SetDefaultExtension(m_strDefExt);
+    if (!m_strFileName.IsEmpty()) dialog->SetFileName(m_strFileName);
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    options |= FOS_FORCEFILESYSTEM;
+    if (m_dwFlags & OFN_FILEMUSTEXIST) options |= FOS_FILEMUSTEXIST;
+    if (m_dwFlags & OFN_PATHMUSTEXIST) options |= FOS_PATHMUSTEXIST;
+    dialog->SetOptions(options);
+    if (FAILED(dialog->Show(Owner()))) return IDCANCEL;
+
+    CScopedComPtr<IShellItem> item;
+    if (FAILED(dialog->GetResult(item.Receive())) || !item) return IDCANCEL;
+    PWSTR path = nullptr;
+    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) return IDCANCEL;
+    m_strPath = path;
+    ::CoTaskMemFree(path);
+    return IDOK;
 }
 
 int CFileDialog::ShowClassicDialog()

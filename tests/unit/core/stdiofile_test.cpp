@@ -193,24 +193,35 @@ TEST(CStdioFile, OpenFailures)
     f.Close();  // twice is harmless
 }
 
-TEST(CStdioFile, PathsOf260CharactersOrMoreAreRefused)
+TEST(CStdioFile, PathsOfAnyLengthOpen)
 {
     TempDir dir;
-    const CString base = ToCString(dir.path());
-    const int nameLength = 259 - base.GetLength() - 1;  // base + separator + name = 259
-    ASSERT_GT(nameLength, 8);
-    const std::string name(size_t(nameLength), 'n');
-    const auto file = dir.Write(name, "x\n");
-    ASSERT_EQ(ToCString(file).GetLength(), 259);
+    // Paths of 259, 260 and 400 characters; no step longer than 240.
+    const auto sub = dir.path() / std::string(150, 's');
+    ASSERT_TRUE(std::filesystem::create_directory(testfiles::AnyLengthPath(sub)));
+    for (int length : {259, 260, 400}) {
+        const bool inSub = length > 300;
+        const CString folder = ToCString(inSub ? sub : dir.path());
+        const int nameLength = length - folder.GetLength() - 1;
+        ASSERT_GT(nameLength, 8);
+        ASSERT_LE(nameLength, 240);
+        const auto file = (inSub ? sub : dir.path()) / std::string(size_t(nameLength), 'n');
+        ASSERT_EQ(ToCString(file).GetLength(), length);
+        ASSERT_TRUE(testfiles::WriteAnyLength(file, "first\nsecond\n"));
+        CStdioFile f;
+        ASSERT_TRUE(f.Open(ToCString(file))) << "a path of " << length << " characters";
+        CString line;
+        ASSERT_TRUE(f.ReadString(line));
+        EXPECT_EQ(line.str(), L"first");
+        f.Close();
+    }
+    // Forward separators and steps back, over 260 characters.
+    const std::string name(200, 'm');
+    ASSERT_TRUE(testfiles::WriteAnyLength(dir.path() / name, "x\n"));
+    const CString roundabout = ToCString(sub) + L"/../" + CString(std::wstring(name.begin(), name.end()));
+    ASSERT_GT(roundabout.GetLength(), 260);
     CStdioFile f;
-    EXPECT_TRUE(f.Open(ToCString(file)));
-    f.Close();
-#ifndef _WIN32
-    // One character more: the file exists, the path is refused.
-    const auto longer = dir.Write(name + "m", "x\n");
-    ASSERT_EQ(ToCString(longer).GetLength(), 260);
-    EXPECT_FALSE(f.Open(ToCString(longer)));
-#endif
+    EXPECT_TRUE(f.Open(roundabout));
 }
 
 TEST(CStdioFile, ReopenStartsAtTheFirstLine)

@@ -10,6 +10,7 @@
 
 #include "framework/core/cstring.h"
 #include "framework/core/utf8.h"
+#include "framework/core/winpath.h"
 #include "tests/support/fixture.h"
 
 namespace testfiles {
@@ -39,6 +40,25 @@ inline std::filesystem::path HostPath(const std::string& unixPath)
 #else
     return std::filesystem::path(unixPath);
 #endif
+}
+
+// The path as the system opens it whatever its length: on Windows its extended-length
+// form (the plain form stops at 260 characters), elsewhere the path itself.
+inline std::filesystem::path AnyLengthPath(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    return std::filesystem::path(ExtendedLengthPath(ToCString(path), L"").str());
+#else
+    return path;
+#endif
+}
+
+// Writes bytes exactly to a file at a path of any length; false when it cannot.
+inline bool WriteAnyLength(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream out(AnyLengthPath(file), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return out.good();
 }
 
 inline std::filesystem::path Fixture(const std::string& name)

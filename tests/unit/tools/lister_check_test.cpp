@@ -42,6 +42,23 @@ TEST(ListerCheck, CleanSheets)
     EXPECT_EQ(packed.out, "");
 }
 
+TEST(ListerCheck, TheEntryOfTheSheetInAMultiTextureDescriptor)
+{
+    // NAME.json beside NAME.png: the entry whose image is this sheet is checked.
+    TempDir dir;
+    dir.Write("multi-1.json", testfiles::ReadAll(PackedFixture("multi.json")));
+    const auto second = dir.Write("multi-1.png", testfiles::ReadAll(PackedFixture("multi-1.png")));
+    ProcessResult r = Check(second);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+    // The first entry's frames reach past this smaller sheet.
+    dir.Write("multi-0.json", testfiles::ReadAll(PackedFixture("multi.json")));
+    dir.Write("multi-0.png", PngHeader(38, 30));
+    r = Check(dir.path() / "multi-0.png");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("outside the 38x30 sheet"), std::string::npos) << r.out;
+}
+
 TEST(ListerCheck, EachProblemOnItsLine)
 {
     TempDir dir;
@@ -99,10 +116,10 @@ TEST(ListerCheck, WhichFilesItReads)
     // NAME.plist before NAME.json; NAME.json when there is no NAME.plist.
     const auto png = dir.Write("s.png", PngHeader(4, 4));
     dir.Write("s.plist", outside);
-    dir.Write("s.json", "");
+    dir.Write("s.json", "{\"frames\": {}}");
     EXPECT_EQ(Check(png).out, "frame 0 \"a.png\": outside the 4x4 sheet (columns -1..2, rows 0..3)\n");
     std::filesystem::remove(dir.path() / "s.plist");
-    EXPECT_EQ(Check(png).exitCode, 0) << "the empty s.json, which holds no frame";
+    EXPECT_EQ(Check(png).exitCode, 0) << "s.json, which holds no frame";
 
     // No descriptor beside the sheet.
     std::filesystem::remove(dir.path() / "s.json");

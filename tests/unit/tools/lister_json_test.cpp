@@ -2,6 +2,7 @@
 // the JSON library and compared with what ReadDescriptor reads from the same file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -96,37 +97,39 @@ TEST(ListerJson, ThePackedSheets)
 
 TEST(ListerJson, TheFormat2SheetAsPacked)
 {
-    // The packer's rectangles as the positional reader reads them (no trim there),
-    // the sheet's size from the PNG of the same name, and the pseudo-record with --all.
+    // The packer's frames as the reader by keys reads them, the sheet's size from
+    // the PNG of the same name, and with --all the records by line position.
     TempDir dir;
     const auto plist = dir.Write("sheet.plist", testfiles::ReadAll(PackedFixture("sheet-format2.plist")));
     const auto png = dir.Write("sheet.png", testfiles::ReadAll(PackedFixture("sheet.png")));
     const json doc = RunJson({plist});
-    EXPECT_EQ(doc.at("reader"), "positional");
+    EXPECT_EQ(doc.at("reader"), "plist");
     EXPECT_EQ(doc.at("format"), 2);
     EXPECT_EQ(doc.at("sheet"), (json{{"file", png.u8string()}, {"w", 122}, {"h", 29}}));
     const struct {
         const char* name;
         int x, y, w, h;
         bool rotated;
+        int sourceW, sourceH, left, top;
     } packed[] = {
-        {"bar_h.png", 1, 1, 34, 4, false},
-        {"hero_tall.png", 37, 1, 8, 33, true},
-        {"tower.png", 1, 7, 10, 28, true},
-        {"dot.png", 31, 7, 1, 1, false},
-        {"ui/button.png", 72, 1, 24, 10, false},
-        {"\xe8\xa7\x92\xe8\x89\xb2/\xe5\x89\x91.png", 98, 11, 7, 23, true},
-        {"fx/checker.png", 98, 1, 8, 8, false},
-        {"ui/panel.png", 31, 11, 20, 16, false},
-        {"tri.png", 53, 11, 16, 16, false},
-        {"icons/star.png", 71, 13, 13, 13, false},
-        {"icons/heart", 86, 13, 13, 9, true},
-        {"ui/slider/knob.png", 1, 19, 9, 9, false},
+        {"bar_h.png", 1, 1, 34, 4, false, 36, 8, 1, 2},
+        {"hero_tall.png", 37, 1, 8, 33, true, 10, 34, 1, 1},
+        {"tower.png", 1, 7, 10, 28, true, 14, 30, 1, 2},
+        {"dot.png", 31, 7, 1, 1, false, 5, 5, 3, 1},
+        {"ui/button.png", 72, 1, 24, 10, false, 28, 14, 2, 2},
+        {"\xe8\xa7\x92\xe8\x89\xb2/\xe5\x89\x91.png", 98, 11, 7, 23, true, 9, 26, 1, 2},
+        {"fx/checker.png", 98, 1, 8, 8, false, 8, 8, 0, 0},
+        {"ui/panel.png", 31, 11, 20, 16, false, 20, 16, 0, 0},
+        {"tri.png", 53, 11, 16, 16, false, 16, 16, 0, 0},
+        {"icons/star.png", 71, 13, 13, 13, false, 17, 17, 1, 3},
+        {"icons/heart", 86, 13, 13, 9, true, 13, 12, 0, 2},
+        {"ui/slider/knob.png", 1, 19, 9, 9, false, 15, 13, 5, 1},
     };
     const json& frames = doc.at("frames");
     ASSERT_EQ(frames.size(), std::size(packed));
     for (size_t i = 0; i < std::size(packed); ++i) {
         const auto& p = packed[i];
+        const json trim = {{"sourceW", p.sourceW}, {"sourceH", p.sourceH}, {"left", p.left}, {"top", p.top}};
         EXPECT_EQ(frames[i], (json{{"index", i},
                                    {"name", p.name},
                                    {"x", p.x},
@@ -134,10 +137,14 @@ TEST(ListerJson, TheFormat2SheetAsPacked)
                                    {"w", p.w},
                                    {"h", p.h},
                                    {"rotated", p.rotated},
+                                   {"trim", trim},
                                    {"aliases", json::array()}}));
     }
     const json all = RunJson({"--all", plist});
-    ExpectDescriptor(all, Read(plist), true);
+    const DescriptorRead byLine = ReadByLinePosition(ToCString(plist));
+    ASSERT_EQ(byLine.status, DescriptorRead::Read);
+    ExpectDescriptor(all, byLine.descriptor, true);
+    EXPECT_EQ(all.at("reader"), "positional");
     EXPECT_EQ(all.at("frames").size(), std::size(packed) + 1);
 }
 
@@ -148,8 +155,7 @@ TEST(ListerJson, EveryDescriptionOfOneSheetGivesTheSameFrames)
     for (const char* name : {"sheet-format3.plist", "sheet-hash.json", "sheet-array.json"}) {
         SCOPED_TRACE(name);
         const auto file = PackedFixture(name);
-        if (Read(file).reader == DescriptorReader::Positional)
-            GTEST_SKIP() << name << " is not read by its keys in this build";
+        EXPECT_NE(Read(file).reader, DescriptorReader::Positional);
         const json frames = RunJson({file}).at("frames");
         ASSERT_EQ(frames.size(), format2.size());
         json trim = json::array();
@@ -162,6 +168,28 @@ TEST(ListerJson, EveryDescriptionOfOneSheetGivesTheSameFrames)
     }
     EXPECT_EQ(trims[0], trims[1]);
     EXPECT_EQ(trims[0], trims[2]);
+}
+
+TEST(ListerJson, OneSheetOfAMultiTextureDescriptor)
+{
+    // Without --image the first entry; with it, that sheet's entry and its size.
+    TempDir dir;
+    const auto multi = dir.Write("multi.json", testfiles::ReadAll(PackedFixture("multi.json")));
+    const auto second = dir.Write("multi-1.png", testfiles::ReadAll(PackedFixture("multi-1.png")));
+    const json first = RunJson({multi});
+    ExpectDescriptor(first, Read(multi));
+    EXPECT_TRUE(first.at("sheet").is_null());
+    const json chosen = RunJson({"--image", second, multi});
+    const DescriptorRead entry = ReadDescriptor(ToCString(multi), "multi-1.png");
+    ASSERT_EQ(entry.status, DescriptorRead::Read);
+    ExpectDescriptor(chosen, entry.descriptor);
+    EXPECT_NE(chosen.at("frames"), first.at("frames"));
+    EXPECT_EQ(chosen.at("sheet"), (json{{"file", second.u8string()}, {"w", 40}, {"h", 35}}));
+    // The rows too.
+    const ProcessResult rows = RunProcess(Lister(), {"--image", second, multi});
+    EXPECT_EQ(rows.exitCode, 0);
+    EXPECT_EQ(std::count(rows.out.begin(), rows.out.end(), '\n'), long(entry.descriptor.sprites.size()));
+    EXPECT_EQ(rows.out.substr(0, rows.out.find('\t', 2)), "0\t" + entry.descriptor.sprites[0].name);
 }
 
 TEST(ListerJson, NamesAreEscapedAndUtf8)

@@ -55,9 +55,10 @@ TEST(Lister, NamesAreUtf8AndLinesEndInLf)
 {
     const ProcessResult r = RunProcess(Lister(), {Fixture("hero0.plist")});
     EXPECT_EQ(r.exitCode, 0);
+    // A format-0 file, read by its keys: 位图 1.png is 20 x 10 at (0, 0).
     EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
-              "0\t\xE4\xBD\x8D\xE5\x9B\xBE 1.png\t0\t0\t0\t0\t" + kNo + "\n");
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 8);
+              "0\t\xE4\xBD\x8D\xE5\x9B\xBE 1.png\t20\t10\t0\t0\t" + kNo + "\n");
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5);
 
     const ProcessResult crlf = RunProcess(Lister(), {Fixture("CCControlColourPickerSpriteSheet.plist")});
     EXPECT_EQ(crlf.exitCode, 0);
@@ -65,26 +66,44 @@ TEST(Lister, NamesAreUtf8AndLinesEndInLf)
     EXPECT_EQ(crlf.out.find('\r'), std::string::npos);
 }
 
-TEST(Lister, FewRecordsGiveNoRows)
+TEST(Lister, AWellFormedDescriptorWithoutFramesListsNothingAndSucceeds)
 {
     TempDir dir;
-    for (const std::string& text : {std::string(), descriptor::Header() + descriptor::Closing()}) {
-        const ProcessResult r = RunProcess(Lister(), {dir.Write("few.plist", text)});
-        EXPECT_EQ(r.exitCode, 0);
+    for (const std::string& text :
+         {descriptor::Header() + descriptor::Closing(), std::string("{\"frames\": {}, \"meta\": {}}")}) {
+        const ProcessResult r = RunProcess(Lister(), {dir.Write("none.plist", text)});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(Lister, AFileThatGivesNoSpriteIsNoDescriptor)
+{
+    TempDir dir;
+    for (const std::string& text : {std::string(), std::string("just\nsome\ntext\n"), std::string("{}"),
+                                    std::string("<?xml version=\"1.0\"?><plist><dict/></plist>"),
+                                    std::string("bplist00\xd1\x01\x02")}) {
+        SCOPED_TRACE(text);
+        const ProcessResult r = RunProcess(Lister(), {dir.Write("few.plist", text)});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("few.plist"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
 }
 
 TEST(Lister, NamesStayOneCell)
 {
-    // A tab, a carriage return (inside a line it stays in the name) and a backslash
-    // are escaped in the rows.
+    // A tab, a backslash, and a carriage return and a line feed (written as
+    // character references: XML reads a bare carriage return as a line feed) are
+    // escaped in the rows.
     TempDir dir;
-    const auto file = dir.Write("tab.plist", descriptor::Plist({{"a\tb\\c\rd.png", 1, 2, 3, 4, true},
+    const auto file = dir.Write("tab.plist", descriptor::Plist({{"a\tb\\c&#13;d&#10;e.png", 1, 2, 3, 4, true},
                                                                 {"\xE8\xA7\x92\\t", 5, 6, 7, 8, false}}));
     const ProcessResult r = RunProcess(Lister(), {file});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "0\ta\\tb\\\\c\\rd.png\t3\t4\t1\t2\t" + kYes + "\n" +
+    EXPECT_EQ(r.out, "0\ta\\tb\\\\c\\rd\\ne.png\t3\t4\t1\t2\t" + kYes + "\n" +
                          "1\t\xE8\xA7\x92\\\\t\t7\t8\t5\t6\t" + kNo + "\n");
 }
 
@@ -95,8 +114,6 @@ TEST(Lister, LineFeedsInNamesStayOneCell)
     const auto file = dir.Write(
         "lf.json",
         "{\"frames\": {\"two\\nlines\\r\\n.png\": {\"frame\": {\"x\": 1, \"y\": 2, \"w\": 3, \"h\": 4}}}}");
-    if (ReadDescriptor(testfiles::ToCString(file)).descriptor.reader != DescriptorReader::Json)
-        GTEST_SKIP() << "JSON descriptors are not read by ReadDescriptor in this build";
     const ProcessResult r = RunProcess(Lister(), {file});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "0\ttwo\\nlines\\r\\n.png\t3\t4\t1\t2\t" + kNo + "\n");
@@ -111,6 +128,19 @@ TEST(Lister, ADescriptorThatCannotBeOpened)
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(missing.filename().string()), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST(Lister, ListsADescriptorWhosePathIsLongerThan260Characters)
+{
+    TempDir dir;
+    const auto sub = dir.path() / std::string(150, 's');
+    ASSERT_TRUE(std::filesystem::create_directory(testfiles::AnyLengthPath(sub)));
+    const auto file = sub / (std::string(200, 'd') + ".plist");
+    ASSERT_GT(testfiles::ToCString(file).GetLength(), 260);
+    ASSERT_TRUE(testfiles::WriteAnyLength(file, testfiles::ReadAll(Fixture("blocks9ss.plist"))));
+    const ProcessResult r = RunProcess(Lister(), {file});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kBlocks9ssRows);
 }
 
 TEST(Lister, UsageAndHelp)
@@ -128,6 +158,9 @@ TEST(Lister, UsageAndHelp)
         {"only --check", {"--check"}},
         {"--check with --json", {"--check", "--json", file}},
         {"--check with --all", {file, "--check", "--all"}},
+        {"--check with --image", {"--check", "--image", "a.png", file}},
+        {"--image without its sheet", {file, "--image"}},
+        {"--image with --all", {"--all", "--image", "a.png", file}},
         {"unknown option after --check", {"--check", "--bogus", file}},
     };
     for (const auto& c : wrong) {
@@ -141,7 +174,7 @@ TEST(Lister, UsageAndHelp)
     EXPECT_EQ(help.out.rfind("usage: lumbrack-list", 0), 0u) << help.out;
     EXPECT_EQ(help.out.find('\r'), std::string::npos);  // LF line ends here too
     // It says how names are escaped, and names the other two outputs.
-    for (const char* said : {"\\t", "\\n", "\\r", "\\\\", "--json", "--check"})
+    for (const char* said : {"\\t", "\\n", "\\r", "\\\\", "--json", "--check", "--image"})
         EXPECT_NE(help.out.find(said), std::string::npos) << said;
     EXPECT_EQ(help.err, "");
 }

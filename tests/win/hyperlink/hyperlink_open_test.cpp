@@ -6,6 +6,7 @@
 #include <shellapi.h>
 #include <string>
 #include <thread>
+#include <vector>
 #include "controls/openerror.h"
 #include "tests/win/hyperlink/testlink.h"
 
@@ -71,6 +72,63 @@ TEST_F(RegistryTest, ValueThatDoesNotFitIsAFailedLookup)
     wmemset(out, L'#', kLinkCommandChars);
     EXPECT_EQ(ERROR_MORE_DATA, link.ReadRegDefault(HKEY_CURRENT_USER, kTestKey, out));
     EXPECT_EQ(std::wstring(), out);
+}
+
+// How many handles of this process are open on the test key, found by asking each
+// handle value for the name of its key (the system's count of a process's handles
+// is not kept under Wine). Handle values are handed out densely from the lowest free
+// one, so the walk ends after a long run of values that name nothing. -1 when the
+// question cannot be asked.
+int KeysOpenOnTheTestKey()
+{
+    using NtQueryKeyFn = LONG(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    const FARPROC proc = ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryKey");
+    if (!proc) return -1;
+    const auto query = reinterpret_cast<NtQueryKeyFn>(reinterpret_cast<void (*)()>(proc));
+    const std::wstring tail = std::wstring(L"\\") + kTestKey;
+    constexpr int kKeyNameInformation = 3;
+    constexpr LONG kInvalidHandle = LONG(0xC0000008);
+    constexpr int kEndRun = 512;      // unused values in a row that end the walk
+    std::vector<ULONG> buffer(1024);  // a name length, then the name
+    int count = 0;
+    int unused = 0;
+    for (ULONG_PTR value = 4; unused < kEndRun && value < 0x1000000; value += 4) {
+        ULONG got = 0;
+        const LONG status = query(reinterpret_cast<HANDLE>(value), kKeyNameInformation, buffer.data(),
+                                  ULONG(buffer.size() * sizeof(ULONG)), &got);
+        unused = status == kInvalidHandle ? unused + 1 : 0;
+        if (status != 0) continue;
+        const std::wstring name(reinterpret_cast<const wchar_t*>(buffer.data() + 1),
+                                buffer[0] / sizeof(wchar_t));
+        if (name.size() >= tail.size() &&
+            _wcsicmp(name.c_str() + name.size() - tail.size(), tail.c_str()) == 0)
+            ++count;
+    }
+    return count;
+}
+
+TEST_F(RegistryTest, NoRoomForTheValueLeavesTheOutputAndNoKeyOpen)
+{
+    SetDefault(L"value");
+    const int before = KeysOpenOnTheTestKey();
+    ASSERT_GE(before, 1) << "the fixture's own key is not seen";
+    HKEY open = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKeyExW(HKEY_CURRENT_USER, kTestKey, 0, KEY_QUERY_VALUE, &open));
+    ASSERT_EQ(before + 1, KeysOpenOnTheTestKey()) << "a key left open is not seen";
+    ::RegCloseKey(open);
+    ASSERT_EQ(before, KeysOpenOnTheTestKey());
+
+    wchar_t out[4] = {L'#', L'#', L'#', L'#'};
+    for (int capacity : {0, -1}) {
+        EXPECT_EQ(ERROR_SUCCESS, link.ReadRegDefault(HKEY_CURRENT_USER, kTestKey, out, capacity));
+        EXPECT_EQ(before, KeysOpenOnTheTestKey()) << "a key left open with capacity " << capacity;
+    }
+    EXPECT_EQ(L'#', out[0]) << "nothing is written without room";
+    // With room, the key is closed as well.
+    wchar_t value[kLinkCommandChars];
+    EXPECT_EQ(ERROR_SUCCESS, link.ReadRegDefault(HKEY_CURRENT_USER, kTestKey, value));
+    EXPECT_EQ(std::wstring(L"value"), value);
+    EXPECT_EQ(before, KeysOpenOnTheTestKey());
 }
 
 TEST_F(RegistryTest, OutputMayBeTheBufferHoldingTheKeyName)

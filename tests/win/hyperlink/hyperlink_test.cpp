@@ -1,5 +1,6 @@
 // The hyperlink label: attach, texts, colours, fonts and underline modes, hover timer.
 #include <gtest/gtest.h>
+#include <cstring>
 #include "tests/win/hyperlink/testlink.h"
 
 namespace {
@@ -399,11 +400,51 @@ TEST(HyperLinkCursor, NullRunsTheLoadFromTheWindowsDirectory)
     wchar_t path[MAX_PATH] = {};
     ::GetWindowsDirectoryW(path, MAX_PATH);
     lstrcatW(path, L"\\winhlp32.exe");
-    HMODULE module =
-        ::LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE module = ::LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     bool available = module && ::LoadCursorW(module, MAKEINTRESOURCEW(106));
     if (module) ::FreeLibrary(module);
     EXPECT_EQ(available, link.GetLinkCursor() != nullptr);
+}
+
+TEST(HyperLinkCursor, CopyOfTheModulesCursorIsShownAndEndsWithTheLabel)
+{
+    const CString module = PlantedCursorModule();
+    HCURSOR copy = nullptr;
+    {
+        CLinkDlgT<CPlantedCursorLink> dlg;
+        dlg.beforeAttach = [&](CPlantedCursorLink& link) { link.cursorModule = module; };
+        ASSERT_TRUE(dlg.Create());
+        copy = dlg.m_link.GetLinkCursor();
+        ASSERT_NE(nullptr, copy) << "no cursor 106 taken from " << module.str();
+        EXPECT_TRUE(CursorAlive(copy)) << "the copy outlives the module it came from";
+        LPARAM hit = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+        EXPECT_EQ(TRUE, dlg.m_link.SendMessage(WM_SETCURSOR, WPARAM(dlg.m_link.m_hWnd), hit));
+        EXPECT_EQ(copy, ::GetCursor());
+        ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /*IDC_ARROW*/));
+    }
+    EXPECT_FALSE(CursorAlive(copy)) << "the label's copy outlived the label";
+}
+
+TEST(HyperLinkCursor, ACursorSetInPlaceOfTheCopyEndsItAndStaysTheCallers)
+{
+    BYTE andMask[32 * 4], xorMask[32 * 4];
+    memset(andMask, 0xFF, sizeof(andMask));
+    memset(xorMask, 0, sizeof(xorMask));
+    CScopedCursor mine(::CreateCursor(::GetModuleHandleW(nullptr), 0, 0, 32, 32, andMask, xorMask));
+    ASSERT_TRUE(mine);
+    {
+        CPlantedCursorLink link;
+        link.cursorModule = PlantedCursorModule();
+        link.SetLinkCursor(nullptr);  // loads the label's copy
+        HCURSOR copy = link.GetLinkCursor();
+        ASSERT_TRUE(CursorAlive(copy));
+        link.SetLinkCursor(copy);  // the copy it holds, set again, is kept
+        EXPECT_TRUE(CursorAlive(copy));
+        link.SetLinkCursor(mine.Get());
+        EXPECT_EQ(mine.Get(), link.GetLinkCursor());
+        EXPECT_FALSE(CursorAlive(copy)) << "the copy outlived its replacement";
+    }
+    EXPECT_TRUE(CursorAlive(mine.Get())) << "the label destroyed a cursor it was handed";
 }
 
 TEST(HyperLinkDestroy, DestroyWindowEndsTheWindowAndTheObjectItsTooltip)

@@ -104,12 +104,13 @@ TEST_F(PointerTest, OnASharedEdgeTheLaterRecordWins)
     }
 }
 
-TEST_F(PointerTest, TheLastRecordIsNeverShownOrCopied)
+TEST_F(PointerTest, ThePositionalLastRecordIsNeverShownOrCopied)
 {
     WritePng(m_temp.Path(L"sheet.png"), 64, 64, kBlue);
-    // Without the metadata block the last record is a real sprite: still left out.
+    // A file cut short is read by line position: its last record is left out even
+    // where it is a real sprite.
     WriteDescriptor(m_temp.Path(L"sheet.plist"),
-                    {{"first.png", 0, 0, 10, 10, false}, {"last.png", 30, 30, 10, 10, false}}, false);
+                    {{"first.png", 0, 0, 10, 10, false}, {"last.png", 30, 30, 10, 10, false}}, false, false);
     ImportAndShow(m_temp.Path(L"sheet.png"));
     ASSERT_EQ(Dlg().m_view.RowCount(), 1);
     const std::wstring line = Text(IDC_INFO);

@@ -40,7 +40,32 @@ TEST_F(SheetTest, ShowListsTheRealSheetsRows)
     }
 }
 
-TEST_F(SheetTest, ShowListsGeneratedRecordsExceptTheLast)
+TEST_F(SheetTest, ShowListsFormat3AndFormat0SheetsByTheirKeys)
+{
+    const struct {
+        const char* png;
+        int rows;
+        int row;                  // a row to look at
+        const wchar_t* cells[7];  // its texts
+    } sheets[] = {
+        {"grossini-aliases.png", 14, 0, {L"0", L"grossini_dance_01.png", L"51", L"109", L"2", L"2", L"否"}},
+        // Rotated, with textureRect's size written turned: the upright size is listed.
+        {"grossini-generic.png",
+         14,
+         0,
+         {L"0", L"grossini_dance_generic_01.png", L"85", L"121", L"2", L"125", L"是"}},
+        {"grossini.png", 14, 0, {L"0", L"grossini_dance_01.png", L"51", L"109", L"347", L"1", L"否"}},
+        {"hero0.png", 5, 0, {L"0", L"位图 1.png", L"20", L"10", L"0", L"0", L"否"}},
+    };
+    for (const auto& s : sheets) {
+        SCOPED_TRACE(s.png);
+        ImportAndShow(Fixture(s.png));
+        ASSERT_EQ(RowCount(), s.rows);
+        for (int col = 0; col < 7; ++col) EXPECT_EQ(Cell(s.row, col), s.cells[col]) << col;
+    }
+}
+
+TEST_F(SheetTest, ShowListsGeneratedRecords)
 {
     WritePng(m_temp.Path(L"sheet.png"), 64, 64, kBlue);
     WriteDescriptor(m_temp.Path(L"sheet.plist"), {{"a.png", 0, 0, 10, 20, false},
@@ -59,19 +84,34 @@ TEST_F(SheetTest, ShowListsGeneratedRecordsExceptTheLast)
         for (int col = 0; col < 7; ++col) EXPECT_EQ(Cell(row, col), rows[row][col]) << row << "," << col;
 }
 
-TEST_F(SheetTest, OneRecordOrNoneListsNoRowAndSaysSo)
+TEST_F(SheetTest, EveryFrameOfAPropertyListIsARow)
 {
     WritePng(m_temp.Path(L"sheet.png"), 64, 64, kBlue);
-    // One block and only the closing lines: one record, no trailing one.
+    // One block and only the closing lines: a well-formed property list of one frame.
     WriteDescriptor(m_temp.Path(L"sheet.plist"), {{"only.png", 1, 2, 3, 4, false}}, false);
+    ImportAndShow(m_temp.Path(L"sheet.png"));
+    ASSERT_EQ(RowCount(), 1);
+    EXPECT_EQ(Cell(0, 1), L"only.png");
+    EXPECT_EQ(Text(IDC_INFO), L"宽=64.000000    高=64.000000    缩放比=1.000000");
+
+    // No frame at all: nothing to list, and the window says so.
+    WriteDescriptor(m_temp.Path(L"sheet.plist"), {}, false);
     ImportAndShow(m_temp.Path(L"sheet.png"));
     EXPECT_EQ(RowCount(), 0);
     EXPECT_EQ(Text(IDC_INFO), L"plist中没有图片信息...");
+}
 
-    // No block at all.
-    WriteDescriptor(m_temp.Path(L"sheet.plist"), {}, false);
+TEST_F(SheetTest, AFileCutShortIsReadByLinePositionWithoutItsLastRecord)
+{
+    WritePng(m_temp.Path(L"sheet.png"), 64, 64, kBlue);
+    WriteDescriptor(m_temp.Path(L"sheet.plist"), {{"a.png", 1, 2, 3, 4, false}, {"b.png", 5, 6, 7, 8, true}},
+                    false, false);
     ImportAndShow(m_temp.Path(L"sheet.png"));
-    EXPECT_EQ(Dlg().m_view.RowCount(), 0);
+    ASSERT_EQ(RowCount(), 1) << "the positional reader's last record is no row";
+    EXPECT_EQ(Cell(0, 1), L"a.png");
+
+    WriteDescriptor(m_temp.Path(L"sheet.plist"), {{"only.png", 1, 2, 3, 4, false}}, false, false);
+    ImportAndShow(m_temp.Path(L"sheet.png"));
     EXPECT_EQ(RowCount(), 0);
     EXPECT_EQ(Text(IDC_INFO), L"plist中没有图片信息...");
 }

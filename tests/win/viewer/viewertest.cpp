@@ -108,7 +108,8 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes)
     return bool(out);
 }
 
-bool WriteDescriptor(const std::wstring& path, const std::vector<Frame>& sprites, bool withMetadata)
+bool WriteDescriptor(const std::wstring& path, const std::vector<Frame>& sprites, bool withMetadata,
+                     bool complete)
 {
     std::string text =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -154,7 +155,7 @@ bool WriteDescriptor(const std::wstring& path, const std::vector<Frame>& sprites
             "            <string>sheet.png</string>\n"
             "        </dict>\n";
     }
-    text += "    </dict>\n</plist>\n";
+    if (complete) text += "    </dict>\n</plist>\n";
     return WriteBytes(path, text);
 }
 

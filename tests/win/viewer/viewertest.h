@@ -43,8 +43,11 @@ bool WritePng(const std::wstring& path, int width, int height, COLORREF colour);
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 // A descriptor in the packing tool's layout: six header lines, 13 lines per sprite,
 // then the metadata block (which yields the trailing pseudo-record) unless
-// withMetadata is false, in which case only the three closing lines follow.
-bool WriteDescriptor(const std::wstring& path, const std::vector<Frame>& sprites, bool withMetadata = true);
+// withMetadata is false, in which case only the three closing lines follow. Without
+// `complete`, the last two closing lines are left out: the file is cut short, no
+// well-formed XML, and read by line position.
+bool WriteDescriptor(const std::wstring& path, const std::vector<Frame>& sprites, bool withMetadata = true,
+                     bool complete = true);
 
 // The real sheets beside the tests.
 std::wstring Fixture(const char* name);

@@ -1,0 +1,233 @@
+// The reader by keys against a plain read of the same file, and its growth with size.
+//
+// Format-3 descriptors of 20,000 and 200,000 frames are generated in a temporary
+// folder. BM_PlistKeys reads the file into memory (a buffer it keeps) and runs
+// ReadPlistKeys on it;
+// BM_PlainRead reads it in 64 KiB blocks counting line feeds. After both, the program
+// prints the throughput of each, their ratio (reader bytes/s divided by plain
+// bytes/s) for 20,000 frames, and how many times longer 200,000 frames take than
+// 20,000 (10 would be exactly linear).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "plist/plistkeys.h"
+
+namespace {
+
+constexpr int kSmall = 20000;
+constexpr int kLarge = 200000;
+
+std::string MakeDescriptor(int frames)
+{
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n\t<dict>\n\t\t<key>frames</key>\n\t\t<dict>\n";
+    for (int i = 0; i < frames; ++i) {
+        const bool rotated = i % 3 == 0;
+        const std::string x = std::to_string((i * 37) % 4000), y = std::to_string((i * 53) % 4000);
+        const std::string w = std::to_string(10 + i % 90), h = std::to_string(12 + i % 70);
+        const std::string sw = std::to_string(14 + i % 90), sh = std::to_string(16 + i % 70);
+        const std::string size = "{" + w + ", " + h + "}";
+        const std::string stored = rotated ? "{" + h + ", " + w + "}" : size;
+        text += "\t\t\t<key>sprites/frame_" + std::to_string(i) +
+                ".png</key>\n"
+                "\t\t\t<dict>\n"
+                "\t\t\t\t<key>aliases</key>\n"
+                "\t\t\t\t<array>\n"
+                "\t\t\t\t\t<string>alias_" +
+                std::to_string(i) +
+                "</string>\n"
+                "\t\t\t\t</array>\n"
+                "\t\t\t\t<key>spriteOffset</key>\n"
+                "\t\t\t\t<string>{" +
+                std::to_string(i % 5 - 2) + ", " + std::to_string(i % 3 - 1) +
+                "}</string>\n"
+                "\t\t\t\t<key>spriteSize</key>\n"
+                "\t\t\t\t<string>" +
+                size +
+                "</string>\n"
+                "\t\t\t\t<key>spriteSourceSize</key>\n"
+                "\t\t\t\t<string>{" +
+                sw + ", " + sh +
+                "}</string>\n"
+                "\t\t\t\t<key>textureRect</key>\n"
+                "\t\t\t\t<string>{{" +
+                x + ", " + y + "}, " + stored +
+                "}</string>\n"
+                "\t\t\t\t<key>textureRotated</key>\n"
+                "\t\t\t\t" +
+                (rotated ? "<true/>" : "<false/>") +
+                "\n"
+                "\t\t\t</dict>\n";
+    }
+    text +=
+        "\t\t</dict>\n\t\t<key>metadata</key>\n\t\t<dict>\n"
+        "\t\t\t<key>format</key>\n\t\t\t<integer>3</integer>\n"
+        "\t\t\t<key>pixelFormat</key>\n\t\t\t<string>RGBA8888</string>\n"
+        "\t\t\t<key>premultiplyAlpha</key>\n\t\t\t<false/>\n"
+        "\t\t\t<key>size</key>\n\t\t\t<string>{4096,4096}</string>\n"
+        "\t\t\t<key>textureFileName</key>\n\t\t\t<string>sheet.png</string>\n"
+        "\t\t</dict>\n\t</dict>\n</plist>\n";
+    return text;
+}
+
+struct GeneratedFile {
+    std::filesystem::path file;
+    size_t bytes = 0;
+};
+
+class Folder {
+public:
+    Folder()
+    {
+        m_dir =
+            std::filesystem::temp_directory_path() / ("lumbrack-keys-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir);
+    }
+    ~Folder() { std::filesystem::remove_all(m_dir); }
+
+    const GeneratedFile& Get(int frames)
+    {
+        GeneratedFile& d = m_files[frames];
+        if (d.bytes == 0) {
+            d.file = m_dir / ("sheet-" + std::to_string(frames) + ".plist");
+            const std::string text = MakeDescriptor(frames);
+            std::ofstream(d.file, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+            d.bytes = text.size();
+        }
+        return d;
+    }
+
+private:
+    std::filesystem::path m_dir;
+    std::map<int, GeneratedFile> m_files;
+};
+
+Folder& TheFolder()
+{
+    static Folder folder;
+    return folder;
+}
+
+// Reads the whole file into `bytes`, as a caller of ReadPlistKeys would. The buffer
+// is the caller's and is used again, as the plain read uses its block again: the
+// cost of fresh memory for the file (page faults) would otherwise swamp the
+// comparison and grow faster than the file.
+bool ReadFile(const std::filesystem::path& path, std::string& bytes)
+{
+    FILE* f = std::fopen(path.string().c_str(), "rb");
+    if (!f) return false;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    bytes.resize(size > 0 ? size_t(size) : 0);
+    const bool ok = std::fread(&bytes[0], 1, bytes.size(), f) == bytes.size();
+    std::fclose(f);
+    return ok;
+}
+
+void BM_PlistKeys(benchmark::State& state)
+{
+    const int frames = int(state.range(0));
+    const GeneratedFile& d = TheFolder().Get(frames);
+    size_t sprites = 0;
+    std::string bytes;
+    ReadFile(d.file, bytes);  // the buffer exists before the first timed read
+    for (auto _ : state) {
+        if (!ReadFile(d.file, bytes)) state.SkipWithError("cannot read the descriptor");
+        const PlistKeysResult r = ReadPlistKeys(bytes.data(), bytes.size());
+        sprites = r.descriptor.sprites.size();
+        if (r.status != PlistKeysResult::Read || sprites != size_t(frames))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(sprites);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.bytes));
+    state.counters["sprites"] = double(sprites);
+}
+BENCHMARK(BM_PlistKeys)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+void BM_PlainRead(benchmark::State& state)
+{
+    const GeneratedFile& d = TheFolder().Get(int(state.range(0)));
+    std::vector<char> buffer(64 * 1024);
+    long lines = 0;
+    for (auto _ : state) {
+        FILE* f = std::fopen(d.file.string().c_str(), "rb");
+        lines = 0;
+        size_t n;
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
+            for (size_t i = 0; i < n; ++i) lines += buffer[i] == '\n';
+        std::fclose(f);
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.bytes));
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_PlainRead)->Arg(kSmall)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's throughput and processor time per iteration (this program
+// may share the machine: processor time is what the reader itself costs).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            const std::string name = run.run_name.str();
+            const auto it = run.counters.find("bytes_per_second");
+            if (it != run.counters.end()) rates[name] = it->second.value;
+            seconds[name] = run.cpu_accumulated_time / double(run.iterations);
+        }
+    }
+    std::map<std::string, double> rates;
+    std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef __GLIBC__
+    // Freed memory stays with the allocator for the next run, as it already does by
+    // itself for the smaller file. Otherwise only the larger file would pay the
+    // system's page faults anew on every run (on a virtual machine they cost more than
+    // the reading), and the factor would measure them rather than the reader.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+#endif
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::string small = "BM_PlistKeys/" + std::to_string(kSmall);
+    const std::string large = "BM_PlistKeys/" + std::to_string(kLarge);
+    const std::string plain = "BM_PlainRead/" + std::to_string(kSmall);
+    const double keys = reporter.rates[small], read = reporter.rates[plain];
+    if (keys > 0 && read > 0) {
+        std::printf("descriptor: %d frames (format 3), %zu bytes\n", kSmall, TheFolder().Get(kSmall).bytes);
+        std::printf(
+            "reader by keys (read + parse) %.1f MB/s, plain read %.1f MB/s, ratio %.3f (goal >= 0.15)\n",
+            keys / 1e6, read / 1e6, keys / read);
+    }
+    const double tSmall = reporter.seconds[small], tLarge = reporter.seconds[large];
+    if (tSmall > 0 && tLarge > 0)
+        std::printf("%d frames take %.2f times as long as %d (goal <= 12; 10 is linear)\n", kLarge,
+                    tLarge / tSmall, kSmall);
+    benchmark::Shutdown();
+    return 0;
+}

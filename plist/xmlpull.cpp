@@ -1,0 +1,765 @@
+#include "plist/xmlpull.h"
+
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+#ifdef _MSC_VER
+#include <intrin.h>
+#endif
+
+namespace {
+
+using Byte = unsigned char;
+
+// Classes of bytes in character data. Plain bytes (0) need no look.
+enum : Byte { kPlain, kLt, kAmp, kCr, kHigh, kBracket, kBad };
+
+struct TextClasses {
+    Byte c[256];
+    constexpr TextClasses() : c()
+    {
+        for (int i = 0; i < 256; ++i) c[i] = i < 0x20 ? kBad : i >= 0x80 ? kHigh : kPlain;
+        c['\t'] = c['\n'] = kPlain;
+        c['\r'] = kCr;
+        c['<'] = kLt;
+        c['&'] = kAmp;
+        c[']'] = kBracket;
+    }
+};
+constexpr TextClasses kText;
+
+// The index of the lowest set bit of a non-zero mask.
+inline int LowestBit(unsigned mask)
+{
+#ifdef _MSC_VER
+    unsigned long index;
+    _BitScanForward(&index, mask);
+    return int(index);
+#else
+    return __builtin_ctz(mask);
+#endif
+}
+
+// Bytes of XML names, as bits: may start a name, may stand in one, begins a
+// multi-byte character.
+enum : Byte { kNameStart = 1, kNameChar = 2, kNameHigh = 4 };
+
+struct NameClasses {
+    Byte c[256];
+    constexpr NameClasses() : c()
+    {
+        for (int i = 0; i < 256; ++i) {
+            const bool letter = (i >= 'a' && i <= 'z') || (i >= 'A' && i <= 'Z') || i == '_' || i == ':';
+            const bool more = (i >= '0' && i <= '9') || i == '-' || i == '.';
+            c[i] = i >= 0x80 ? kNameHigh : letter ? kNameStart | kNameChar : more ? kNameChar : 0;
+        }
+    }
+};
+constexpr NameClasses kName;
+
+// The first byte at or after p that is not plain character data (kText), or end.
+// Sixteen bytes at a time where SSE2 is there.
+inline const Byte* SkipPlain(const Byte* p, const Byte* end)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i space = _mm_set1_epi8(0x20), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n');
+    const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), bracket = _mm_set1_epi8(']');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Below 0x20 as signed bytes: the control characters and every byte >= 0x80;
+        // tab and line feed are plain.
+        __m128i stop = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)),
+                                        _mm_cmplt_epi8(v, space));
+        stop = _mm_or_si128(stop, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
+                                               _mm_cmpeq_epi8(v, bracket)));
+        const unsigned mask = unsigned(_mm_movemask_epi8(stop));
+        if (mask) return p + LowestBit(mask);
+        p += 16;
+    }
+#endif
+    while (p < end && kText.c[*p] == kPlain) ++p;
+    return p;
+}
+
+inline bool IsSpace(Byte c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+inline bool StartsWith(const Byte* p, const Byte* end, const char* text)
+{
+    const size_t n = std::strlen(text);
+    return size_t(end - p) >= n && std::memcmp(p, text, n) == 0;
+}
+
+// The first occurrence of `text` in [p, end), or end.
+const Byte* Find(const Byte* p, const Byte* end, const char* text)
+{
+    const std::string_view hay(reinterpret_cast<const char*>(p), size_t(end - p));
+    const size_t at = hay.find(text);
+    return at == std::string_view::npos ? end : p + at;
+}
+
+// Characters XML allows (its Char production).
+inline bool IsXmlChar(uint32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Length of the valid UTF-8 sequence of an allowed character at p (a byte >= 0x80),
+// or 0.
+size_t Utf8Length(const Byte* p, const Byte* end)
+{
+    const Byte c = p[0];
+    const size_t avail = size_t(end - p);
+    auto cont = [&](size_t i) { return i < avail && (p[i] & 0xC0) == 0x80; };
+    if (c < 0xC2) return 0;
+    if (c < 0xE0) return cont(1) ? 2 : 0;
+    if (c < 0xF0) {
+        if (!cont(1) || !cont(2)) return 0;
+        if (c == 0xE0 && p[1] < 0xA0) return 0;                   // overlong
+        if (c == 0xED && p[1] >= 0xA0) return 0;                  // a surrogate
+        if (c == 0xEF && p[1] == 0xBF && p[2] >= 0xBE) return 0;  // U+FFFE, U+FFFF
+        return 3;
+    }
+    if (c < 0xF5) {
+        if (!cont(1) || !cont(2) || !cont(3)) return 0;
+        if (c == 0xF0 && p[1] < 0x90) return 0;   // overlong
+        if (c == 0xF4 && p[1] >= 0x90) return 0;  // beyond U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+void AppendUtf8(std::string& out, uint32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+enum class Ref { Ok, Unterminated, Unknown, BadChar };
+
+// Reads the reference at p ('&') up to its ';'. `after` is past the ';' when Ok,
+// else past what was looked at.
+Ref ParseReference(const Byte* p, const Byte* end, uint32_t& code, const Byte*& after)
+{
+    const Byte* q = p + 1;
+    if (q < end && *q == '#') {
+        ++q;
+        const bool hex = q < end && *q == 'x';
+        if (hex) ++q;
+        uint32_t value = 0;
+        const Byte* digits = q;
+        for (; q < end; ++q) {
+            int d;
+            if (*q >= '0' && *q <= '9')
+                d = *q - '0';
+            else if (hex && *q >= 'a' && *q <= 'f')
+                d = *q - 'a' + 10;
+            else if (hex && *q >= 'A' && *q <= 'F')
+                d = *q - 'A' + 10;
+            else
+                break;
+            value = value * (hex ? 16 : 10) + uint32_t(d);
+            if (value > 0x10FFFF) value = 0x110000;  // stays out of range whatever follows
+        }
+        after = q;
+        if (q == end || *q != ';') return Ref::Unterminated;
+        after = q + 1;
+        if (q == digits || !IsXmlChar(value)) return Ref::BadChar;
+        code = value;
+        return Ref::Ok;
+    }
+    const Byte* name = q;
+    while (q < end && q - name <= 8 && *q != ';') ++q;
+    after = q;
+    if (q == end || *q != ';') return Ref::Unterminated;
+    after = q + 1;
+    const std::string_view n(reinterpret_cast<const char*>(name), size_t(q - name));
+    if (n == "amp")
+        code = '&';
+    else if (n == "lt")
+        code = '<';
+    else if (n == "gt")
+        code = '>';
+    else if (n == "quot")
+        code = '"';
+    else if (n == "apos")
+        code = '\'';
+    else
+        return Ref::Unknown;
+    return Ref::Ok;
+}
+
+// UTF-16 with its byte-order mark (the first two bytes) to UTF-8, strictly.
+bool Utf16ToUtf8(const Byte* p, size_t size, bool bigEndian, std::string& out, std::string& error)
+{
+    if (size % 2 != 0) {
+        error = "byte " + std::to_string(size - 1) + ": UTF-16 text ends in half a character";
+        return false;
+    }
+    out.reserve(size / 2 + 16);
+    auto unit = [&](size_t i) {
+        return bigEndian ? uint32_t(p[i] << 8 | p[i + 1]) : uint32_t(p[i + 1] << 8 | p[i]);
+    };
+    for (size_t i = 2; i < size; i += 2) {
+        uint32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            const uint32_t low = i + 2 < size ? unit(i + 2) : 0;
+            if (low < 0xDC00 || low > 0xDFFF) {
+                error = "byte " + std::to_string(i) + ": unpaired UTF-16 surrogate";
+                return false;
+            }
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            error = "byte " + std::to_string(i) + ": unpaired UTF-16 surrogate";
+            return false;
+        }
+        AppendUtf8(out, c);
+    }
+    return true;
+}
+
+}  // namespace
+
+XmlPull::XmlPull(const char* bytes, size_t size)
+{
+    const Byte* b = reinterpret_cast<const Byte*>(bytes);
+    if (!b) size = 0;
+    m_begin = m_p = m_end = b;
+    if (size > kMaxInputBytes) {
+        m_failure = Refused;
+        m_message = "the file is larger than 1 GiB";
+        m_done = true;
+        return;
+    }
+    const bool le = size >= 2 && b[0] == 0xFF && b[1] == 0xFE;
+    const bool be = size >= 2 && b[0] == 0xFE && b[1] == 0xFF;
+    if (le || be) {
+        try {
+            std::string error;
+            if (!Utf16ToUtf8(b, size, be, m_converted, error)) {
+                m_failure = Malformed;
+                m_message = error;
+                m_done = true;
+                return;
+            }
+        } catch (const std::exception&) {
+            m_failure = Refused;
+            m_message = "out of memory";
+            m_done = true;
+            return;
+        }
+        b = reinterpret_cast<const Byte*>(m_converted.data());
+        size = m_converted.size();
+    } else if (size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        b += 3;
+        size -= 3;
+    }
+    m_begin = m_p = m_eventAt = b;
+    m_end = b + size;
+}
+
+XmlPull::Event XmlPull::Next()
+{
+    if (m_done) return m_failure == None ? EndDocument : Error;
+    try {
+        return m_last = Step();
+    } catch (const std::exception&) {
+        m_message.clear();
+        return Fail(Refused, nullptr, "out of memory");
+    }
+}
+
+std::string XmlPull::Where() const
+{
+    return "line " + std::to_string(LineAt(m_eventAt));
+}
+
+XmlPull::Event XmlPull::Fail(Failure failure, const Byte* at, const std::string& what)
+{
+    m_failure = failure;
+    m_done = true;
+    m_message = at ? "line " + std::to_string(LineAt(at)) + ": " + what : what;
+    return Error;
+}
+
+size_t XmlPull::LineAt(const Byte* at) const
+{
+    if (at < m_begin || at > m_end) return 0;
+    size_t line = 1;
+    for (const Byte* p = m_begin; p < at; ++p) {
+        if (*p == '\n')
+            ++line;
+        else if (*p == '\r' && (p + 1 == m_end || p[1] != '\n'))
+            ++line;
+    }
+    return line;
+}
+
+std::string XmlPull::Quote(const Byte* from, size_t length) const
+{
+    std::string out;
+    const size_t shown = length > 40 ? 40 : length;
+    for (size_t i = 0; i < shown; ++i) out += from[i] >= 0x20 && from[i] < 0x7F ? char(from[i]) : '?';
+    if (shown < length) out += "...";
+    return out;
+}
+
+XmlPull::Event XmlPull::Step()
+{
+    for (;;) {
+        if (m_pendingEnd) {
+            m_pendingEnd = false;
+            --m_depth;
+            m_name =
+                std::string_view(reinterpret_cast<const char*>(m_open[m_depth].name), m_open[m_depth].length);
+            return EndElement;
+        }
+        if (m_depth == 0) {
+            if (!SkipOutside()) return Error;
+            m_eventAt = m_p;
+            if (m_p == m_end) {
+                if (!m_rootSeen) return Fail(Malformed, m_p, "no root element");
+                m_done = true;
+                return EndDocument;
+            }
+            if (m_p + 1 < m_end && m_p[1] == '/') return Fail(Malformed, m_p, "end tag without a start tag");
+            if (m_rootSeen) return Fail(Malformed, m_p, "a second root element");
+            m_rootSeen = true;
+            m_doctypeAllowed = false;
+            return StartTag();
+        }
+        m_eventAt = m_p;
+        if (m_p == m_end) {
+            const Open& top = m_open[m_depth - 1];
+            return Fail(Malformed, top.at, "unclosed <" + Quote(top.name, top.length) + ">");
+        }
+        if (*m_p == '<') {
+            if (m_p + 1 == m_end) return Fail(Malformed, m_p, "unterminated tag");
+            if (m_p[1] == '/') return EndTag();
+            if (m_p[1] != '!' && m_p[1] != '?') return StartTag();
+        }
+        const Byte* const before = m_p;
+        const Event e = CharData();
+        if (e != EndDocument) return e;
+        // EndDocument from CharData: a run without data (comments, processing
+        // instructions), read on. Each round moves forward.
+        if (m_p == before) return Fail(Malformed, m_p, "unexpected '<'");
+    }
+}
+
+bool XmlPull::SkipOutside()
+{
+    const Byte* p = m_p;
+    for (;;) {
+        while (p < m_end && IsSpace(*p)) ++p;
+        if (p == m_end) break;
+        if (*p != '<') {
+            Fail(Malformed, p, "text outside the root element");
+            return false;
+        }
+        if (StartsWith(p, m_end, "<?")) {
+            if (!SkipProcessingInstruction(p)) return false;
+        } else if (StartsWith(p, m_end, "<!--")) {
+            if (!SkipComment(p)) return false;
+        } else if (StartsWith(p, m_end, "<!DOCTYPE")) {
+            if (!m_doctypeAllowed) {
+                Fail(Malformed, p, "a DOCTYPE after the root element or a second one");
+                return false;
+            }
+            m_doctypeAllowed = false;
+            if (!SkipDoctype(p)) return false;
+        } else if (StartsWith(p, m_end, "<!")) {
+            Fail(Malformed, p, "unexpected '<!' outside the root element");
+            return false;
+        } else {
+            break;
+        }
+    }
+    m_p = p;
+    return true;
+}
+
+bool XmlPull::ScanName(const Byte*& p, const char* what)
+{
+    const Byte* start = p;
+    if (p == m_end || !(kName.c[*p] & (kNameStart | kNameHigh))) {
+        Fail(Malformed, start, std::string("expected an ") + what);
+        return false;
+    }
+    for (;;) {
+        while (p < m_end && (kName.c[*p] & kNameChar)) ++p;
+        if (p < m_end && (kName.c[*p] & kNameHigh)) {
+            if (!ScanUtf8(p)) return false;
+            continue;
+        }
+        break;
+    }
+    if (size_t(p - start) > kMaxNameBytes) {
+        Fail(Refused, start, std::string(what) + " longer than 4096 bytes");
+        return false;
+    }
+    return true;
+}
+
+bool XmlPull::ScanUtf8(const Byte*& p)
+{
+    const size_t n = Utf8Length(p, m_end);
+    if (n == 0) {
+        Fail(Malformed, p, "invalid UTF-8 or a character XML does not allow");
+        return false;
+    }
+    p += n;
+    return true;
+}
+
+bool XmlPull::ScanReference(const Byte*& p, uint32_t& code)
+{
+    const Byte* after = p;
+    switch (ParseReference(p, m_end, code, after)) {
+        case Ref::Ok:
+            p = after;
+            return true;
+        case Ref::Unterminated:
+            Fail(Malformed, p, "'&' that starts no reference");
+            return false;
+        case Ref::Unknown:
+            Fail(Malformed, p, "unknown entity " + Quote(p, size_t(after - p)));
+            return false;
+        case Ref::BadChar:
+            Fail(Malformed, p, "invalid character reference " + Quote(p, size_t(after - p)));
+            return false;
+    }
+    return false;
+}
+
+bool XmlPull::ScanAttributes(const Byte*& p, bool& empty)
+{
+    for (;;) {
+        const Byte* before = p;
+        while (p < m_end && IsSpace(*p)) ++p;
+        const bool spaced = p != before;
+        if (p == m_end) {
+            Fail(Malformed, m_eventAt, "unterminated tag");
+            return false;
+        }
+        if (*p == '>') {
+            ++p;
+            empty = false;
+            return true;
+        }
+        if (*p == '/') {
+            if (p + 1 < m_end && p[1] == '>') {
+                p += 2;
+                empty = true;
+                return true;
+            }
+            Fail(Malformed, p, "expected '>' after '/'");
+            return false;
+        }
+        if (!spaced) {
+            Fail(Malformed, p, "expected white space before an attribute");
+            return false;
+        }
+        if (!ScanName(p, "attribute name")) return false;
+        while (p < m_end && IsSpace(*p)) ++p;
+        if (p == m_end || *p != '=') {
+            Fail(Malformed, p, "expected '=' after an attribute name");
+            return false;
+        }
+        ++p;
+        while (p < m_end && IsSpace(*p)) ++p;
+        if (p == m_end || (*p != '"' && *p != '\'')) {
+            Fail(Malformed, p, "expected a quoted attribute value");
+            return false;
+        }
+        const Byte quote = *p++;
+        while (p < m_end && *p != quote) {
+            if (*p == '<') {
+                Fail(Malformed, p, "'<' in an attribute value");
+                return false;
+            }
+            if (*p == '&') {
+                uint32_t code;
+                if (!ScanReference(p, code)) return false;
+            } else if (*p >= 0x80) {
+                if (!ScanUtf8(p)) return false;
+            } else if (kText.c[*p] == kBad) {
+                Fail(Malformed, p, "a control character XML does not allow");
+                return false;
+            } else {
+                ++p;
+            }
+        }
+        if (p == m_end) {
+            Fail(Malformed, m_eventAt, "unterminated attribute value");
+            return false;
+        }
+        ++p;
+    }
+}
+
+XmlPull::Event XmlPull::StartTag()
+{
+    const Byte* p = m_p + 1;
+    if (!ScanName(p, "element name")) return Error;
+    const Byte* name = m_p + 1;
+    const size_t length = size_t(p - name);
+    if (m_depth == kMaxDepth) return Fail(Refused, m_p, "elements nested deeper than 64 levels");
+    bool empty = false;
+    if (p < m_end && *p == '>')
+        ++p;
+    else if (!ScanAttributes(p, empty))
+        return Error;
+    m_open[m_depth++] = Open{name, length, m_p};
+    m_name = std::string_view(reinterpret_cast<const char*>(name), length);
+    m_p = p;
+    m_pendingEnd = empty;
+    return StartElement;
+}
+
+XmlPull::Event XmlPull::EndTag()
+{
+    // The common case: the open element's name and '>' right after it.
+    const Open& open = m_open[m_depth - 1];
+    const Byte* p = m_p + 2;
+    if (size_t(m_end - p) > open.length && p[open.length] == '>') {
+        size_t i = 0;
+        while (i < open.length && p[i] == open.name[i]) ++i;
+        if (i == open.length) {
+            --m_depth;
+            m_name = std::string_view(reinterpret_cast<const char*>(open.name), open.length);
+            m_p = p + open.length + 1;
+            return EndElement;
+        }
+    }
+    if (!ScanName(p, "element name")) return Error;
+    const Byte* name = m_p + 2;
+    const size_t length = size_t(p - name);
+    while (p < m_end && IsSpace(*p)) ++p;
+    if (p == m_end || *p != '>') return Fail(Malformed, m_p, "unterminated end tag");
+    const Open& top = m_open[m_depth - 1];
+    if (length != top.length || std::memcmp(name, top.name, length) != 0)
+        return Fail(Malformed, m_p,
+                    "</" + Quote(name, length) + "> does not close <" + Quote(top.name, top.length) +
+                        "> of line " + std::to_string(LineAt(top.at)));
+    --m_depth;
+    m_name = std::string_view(reinterpret_cast<const char*>(name), length);
+    m_p = p + 1;
+    return EndElement;
+}
+
+bool XmlPull::SkipComment(const Byte*& p)
+{
+    const Byte* close = Find(p + 4, m_end, "-->");
+    if (close == m_end) {
+        Fail(Malformed, p, "unterminated comment");
+        return false;
+    }
+    p = close + 3;
+    return true;
+}
+
+bool XmlPull::SkipProcessingInstruction(const Byte*& p)
+{
+    const Byte* close = Find(p + 2, m_end, "?>");
+    if (close == m_end) {
+        Fail(Malformed, p, "unterminated processing instruction");
+        return false;
+    }
+    p = close + 2;
+    return true;
+}
+
+bool XmlPull::SkipDoctype(const Byte*& p)
+{
+    const Byte* q = p + 9;
+    Byte quote = 0;
+    bool subset = false;
+    while (q < m_end) {
+        const Byte c = *q;
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[') {
+            subset = true;
+        } else if (c == ']') {
+            subset = false;
+        } else if (subset && StartsWith(q, m_end, "<!--")) {
+            const Byte* close = Find(q + 4, m_end, "-->");
+            if (close == m_end) break;
+            q = close + 3;
+            continue;
+        } else if (c == '>' && !subset) {
+            p = q + 1;
+            return true;
+        }
+        ++q;
+    }
+    Fail(Malformed, p, "unterminated DOCTYPE");
+    return false;
+}
+
+bool XmlPull::ScanCdata(const Byte*& p)
+{
+    const Byte* q = p + 9;
+    for (;;) {
+        while (q < m_end && *q != ']' && kText.c[*q] != kBad && *q < 0x80) ++q;
+        if (q == m_end) {
+            Fail(Malformed, p, "unterminated CDATA section");
+            return false;
+        }
+        if (*q == ']') {
+            if (StartsWith(q, m_end, "]]>")) break;
+            ++q;
+        } else if (*q >= 0x80) {
+            if (!ScanUtf8(q)) return false;
+        } else {
+            Fail(Malformed, q, "a control character XML does not allow");
+            return false;
+        }
+    }
+    p = q + 3;
+    return true;
+}
+
+XmlPull::Event XmlPull::CharData()
+{
+    const Byte* const start = m_p;
+    const Byte* p = start;
+    bool special = false;  // references, carriage returns, CDATA, comments or processing instructions
+    bool cdata = false;
+    size_t skipped = 0;  // bytes of comments and processing instructions
+    for (;;) {
+        p = SkipPlain(p, m_end);
+        if (p == m_end) break;
+        if (*p == '<' && p + 1 < m_end && p[1] != '!' && p[1] != '?') break;  // a tag: the usual end
+        bool stop = false;
+        switch (kText.c[*p]) {
+            case kLt:
+                if (StartsWith(p, m_end, "<!--")) {
+                    const Byte* from = p;
+                    if (!SkipComment(p)) return Error;
+                    skipped += size_t(p - from);
+                    special = true;
+                } else if (StartsWith(p, m_end, "<![CDATA[")) {
+                    if (!ScanCdata(p)) return Error;
+                    special = cdata = true;
+                } else if (p + 1 < m_end && p[1] == '?') {
+                    const Byte* from = p;
+                    if (!SkipProcessingInstruction(p)) return Error;
+                    skipped += size_t(p - from);
+                    special = true;
+                } else if (p + 1 < m_end && p[1] == '!') {
+                    return Fail(Malformed, p, "unexpected '<!' in an element");
+                } else {
+                    stop = true;
+                }
+                break;
+            case kAmp: {
+                uint32_t code;
+                if (!ScanReference(p, code)) return Error;
+                special = true;
+                break;
+            }
+            case kCr:
+                special = true;
+                ++p;
+                break;
+            case kHigh:
+                if (!ScanUtf8(p)) return Error;
+                break;
+            case kBracket:
+                if (StartsWith(p, m_end, "]]>")) return Fail(Malformed, p, "']]>' in text");
+                ++p;
+                break;
+            default:
+                return Fail(Malformed, p, "a control character XML does not allow");
+        }
+        if (stop) break;
+    }
+    m_p = p;
+    // A run of nothing but comments and processing instructions is no Characters event, and
+    // leaves the last event's text alone.
+    if (size_t(p - start) == skipped && !cdata) return EndDocument;
+    // White space beside an element, when asked to leave it out.
+    if (m_skipSpace && !cdata && (m_last == EndElement || (p + 1 < m_end && p[1] != '/'))) {
+        const Byte* q = start;
+        while (q < p) {
+            if (IsSpace(*q))
+                ++q;
+            else if (StartsWith(q, p, "<!--"))
+                q = Find(q + 4, p, "-->") + 3;
+            else if (StartsWith(q, p, "<?"))
+                q = Find(q + 2, p, "?>") + 2;
+            else
+                break;
+        }
+        if (q == p) return EndDocument;
+    }
+    if (!special) {
+        m_text = std::string_view(reinterpret_cast<const char*>(start), size_t(p - start));
+        return Characters;
+    }
+    Decode(start, p);
+    m_text = m_decoded;
+    return Characters;
+}
+
+void XmlPull::Decode(const Byte* p, const Byte* to)
+{
+    m_decoded.clear();
+    while (p < to) {
+        const Byte* run = p;
+        while (p < to && *p != '&' && *p != '\r' && *p != '<') ++p;
+        m_decoded.append(reinterpret_cast<const char*>(run), size_t(p - run));
+        if (p == to) break;
+        if (*p == '&') {
+            uint32_t code = 0;
+            const Byte* after = p + 1;
+            ParseReference(p, to, code, after);  // checked while scanning
+            AppendUtf8(m_decoded, code);
+            p = after;
+        } else if (*p == '\r') {
+            m_decoded += '\n';
+            ++p;
+            if (p < to && *p == '\n') ++p;
+        } else if (StartsWith(p, to, "<![CDATA[")) {
+            const Byte* close = Find(p + 9, to, "]]>");
+            for (const Byte* q = p + 9; q < close; ++q) {
+                if (*q != '\r') {
+                    m_decoded += char(*q);
+                } else {
+                    m_decoded += '\n';
+                    if (q + 1 < close && q[1] == '\n') ++q;
+                }
+            }
+            p = close + 3;
+        } else if (StartsWith(p, to, "<!--")) {
+            p = Find(p + 4, to, "-->") + 3;
+        } else {
+            p = Find(p + 2, to, "?>") + 2;
+        }
+    }
+}

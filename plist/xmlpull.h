@@ -1,0 +1,124 @@
+#pragma once
+// XmlPull: a small pull reader of the XML that property lists are written in.
+// Portable; no Windows header.
+//
+// It reads a whole document held in memory and hands out its events one at a time:
+// the start and the end of each element, and the character data between two tags.
+// Character data comes with the five predefined entities and character references
+// decoded, CDATA sections taken in, comments and processing instructions left out
+// and line ends (CR LF, CR) turned into LF. Attributes are checked for their form
+// and skipped. The XML declaration, processing instructions, comments and the
+// document type declaration carry nothing.
+//
+// Encodings: UTF-8 with or without a byte-order mark; UTF-16 little- or big-endian
+// with a byte-order mark, converted to UTF-8 first (an unpaired surrogate or an odd
+// byte count makes the document unreadable).
+//
+// Well-formedness is checked as the document is read: tags balance, there is one
+// root element and nothing but white space, comments and processing instructions
+// around it; text is valid UTF-8 of characters XML allows; every reference is one of
+// the five entities or a character reference to a character XML allows. A document
+// that breaks a rule gives an Error of kind Malformed.
+//
+// Bounds: element names up to kMaxNameBytes, nesting up to kMaxDepth elements, input
+// up to kMaxInputBytes. Beyond them the document is refused (an Error of kind
+// Refused); so is a document for which memory runs out. The reader works in a loop,
+// never recursing on the nesting depth, and no exception leaves it.
+//
+// Error messages are short English reasons that begin with the line where the
+// problem lies ("line 12: unclosed <dict>").
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class XmlPull {
+public:
+    enum Event {
+        StartElement,  // Name() is the element's name
+        EndElement,    // Name() is the element's name; an empty element <a/> gives both events
+        Characters,    // Text() is the character data (never for the white space around the root)
+        EndDocument,   // the root element has ended and only allowed markup followed
+        Error,         // ErrorKind() and ErrorMessage() say what; reading stops
+    };
+    enum Failure { None, Malformed, Refused };
+
+    static constexpr size_t kMaxNameBytes = 4096;
+    static constexpr int kMaxDepth = 64;
+    static constexpr size_t kMaxInputBytes = size_t(1) << 30;
+
+    // `bytes` must stay valid and unchanged while the reader is used.
+    XmlPull(const char* bytes, size_t size);
+
+    // Leaves out character data that is nothing but white space and stands beside an
+    // element: after an end tag or before a start tag (indentation between elements).
+    // White space alone between an element's start and end tags is still given.
+    void SkipWhitespaceBetweenElements(bool skip) { m_skipSpace = skip; }
+
+    // The next event. After EndDocument or Error, the same event again.
+    Event Next();
+
+    // The element name of the last StartElement or EndElement (UTF-8).
+    std::string_view Name() const { return m_name; }
+    // The character data of the last Characters event (UTF-8). Valid until the next
+    // Characters event, while the reader and its input live.
+    std::string_view Text() const { return m_text; }
+    // Elements open: after StartElement it counts the element just started, after
+    // EndElement no longer the element just ended.
+    int Depth() const { return m_depth; }
+
+    Failure ErrorKind() const { return m_failure; }
+    const std::string& ErrorMessage() const { return m_message; }
+
+    // "line N" of the start of the last event, for a caller's own messages.
+    std::string Where() const;
+
+private:
+    using Byte = unsigned char;
+    struct Open {
+        const Byte* name;
+        size_t length;
+        const Byte* at;  // the '<' of its start tag
+    };
+
+    Event Step();
+    Event Fail(Failure failure, const Byte* at, const std::string& what);
+    bool SkipOutside();  // prolog and epilogue; false on error
+    Event StartTag();
+    Event EndTag();
+    Event CharData();
+    bool ScanName(const Byte*& p, const char* what);
+    bool ScanAttributes(const Byte*& p, bool& empty);
+    bool ScanReference(const Byte*& p, uint32_t& code);
+    bool ScanUtf8(const Byte*& p);
+    bool SkipComment(const Byte*& p);
+    bool SkipProcessingInstruction(const Byte*& p);
+    bool SkipDoctype(const Byte*& p);
+    bool ScanCdata(const Byte*& p);
+    void Decode(const Byte* from, const Byte* to);
+    size_t LineAt(const Byte* at) const;
+    std::string Quote(const Byte* from, size_t length) const;
+
+    std::string m_converted;  // the document as UTF-8 when it came as UTF-16
+    const Byte* m_begin = nullptr;
+    const Byte* m_p = nullptr;
+    const Byte* m_end = nullptr;
+    const Byte* m_eventAt = nullptr;
+
+    Open m_open[kMaxDepth];
+    int m_depth = 0;
+    bool m_rootSeen = false;
+    bool m_doctypeAllowed = true;
+    bool m_pendingEnd = false;  // an empty element's end comes next
+    bool m_done = false;
+    bool m_skipSpace = false;
+    Event m_last = StartElement;
+
+    std::string_view m_name;
+    std::string_view m_text;
+    std::string m_decoded;
+
+    Failure m_failure = None;
+    std::string m_message;
+};

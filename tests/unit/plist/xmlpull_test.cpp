@@ -1,0 +1,237 @@
+// The pull reader of property-list XML: events, encodings, well-formedness, bounds.
+#include "plist/xmlpull.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/unit/plist/plistwriter.h"
+
+namespace {
+
+// The events of a document in one line: "<a>" start, "</a>" end, "[text]" text,
+// "$" end of document, or "!M: message" / "!R: message" for an error.
+std::string Events(const std::string& doc)
+{
+    XmlPull xml(doc.data(), doc.size());
+    std::string out;
+    for (int guard = 0; guard < 10000; ++guard) {
+        switch (xml.Next()) {
+            case XmlPull::StartElement:
+                out += "<" + std::string(xml.Name()) + ">";
+                break;
+            case XmlPull::EndElement:
+                out += "</" + std::string(xml.Name()) + ">";
+                break;
+            case XmlPull::Characters:
+                out += "[" + std::string(xml.Text()) + "]";
+                break;
+            case XmlPull::EndDocument:
+                // Once ended, it stays ended.
+                EXPECT_EQ(xml.Next(), XmlPull::EndDocument);
+                return out + "$";
+            case XmlPull::Error:
+                EXPECT_EQ(xml.Next(), XmlPull::Error);
+                return out + (xml.ErrorKind() == XmlPull::Refused ? "!R: " : "!M: ") + xml.ErrorMessage();
+        }
+    }
+    return out + " (no end)";
+}
+
+TEST(XmlPull, EventsOfWellFormedDocuments)
+{
+    const struct {
+        const char* doc;
+        const char* events;
+    } cases[] = {
+        {"<a/>", "<a></a>$"},
+        {"<a>x</a>", "<a>[x]</a>$"},
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"x.dtd\">\n"
+         "<plist version=\"1.0\">\n<dict/>\n</plist>\n",
+         "<plist>[\n]<dict></dict>[\n]</plist>$"},
+        // Attributes are skipped, in either quotes, with '>' inside a value.
+        {"<a b='1' c = \"x>y\" d='&amp;&#65;'><e f=\"\"/></a>", "<a><e></e></a>$"},
+        // The five entities, decimal and hex character references.
+        {"<k>fire&amp;ice &lt;&gt;&quot;&apos;</k>", "<k>[fire&ice <>\"']</k>$"},
+        {"<k>&#25991;&#x4E2D;&#x1F600;&#9;</k>", "<k>[\xE6\x96\x87\xE4\xB8\xAD\xF0\x9F\x98\x80\t]</k>$"},
+        // CDATA is text, comments and processing instructions are not; they join a run.
+        {"<k>a<![CDATA[<b>&amp;]]>c<!-- x -->d<?pi z?>e</k>", "<k>[a<b>&amp;cde]</k>$"},
+        {"<k><!-- only a comment --></k>", "<k></k>$"},
+        {"<k><![CDATA[]]></k>", "<k>[]</k>$"},
+        // Line ends become LF, in text and in CDATA.
+        {"<k>a\r\nb\rc\n</k>", "<k>[a\nb\nc\n]</k>$"},
+        {"<k><![CDATA[a\r\nb]]></k>", "<k>[a\nb]</k>$"},
+        // A DOCTYPE with an internal subset holding '>' and quotes.
+        {"<!DOCTYPE a [ <!ENTITY x \"a>b\"> <!-- ] > ' --> ]><a/>", "<a></a>$"},
+        // Comments and processing instructions around the root; '>' and ']' in text.
+        {"<!-- c --><?pi?><a>1 > 0 ]</a><!-- d -->\n<?e?>\n", "<a>[1 > 0 ]]</a>$"},
+        // Names with colons, dots, dashes and non-ASCII letters; white space in end tags.
+        {"<x:a.b-c><\xE5\x90\x8D></\xE5\x90\x8D ></x:a.b-c\n>",
+         "<x:a.b-c><\xE5\x90\x8D></\xE5\x90\x8D></x:a.b-c>$"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Events(c.doc), c.events) << c.doc;
+}
+
+TEST(XmlPull, MalformedDocumentsAreRejectedWithTheirLine)
+{
+    const struct {
+        const char* doc;
+        const char* error;
+    } cases[] = {
+        {"", "!M: line 1: no root element"},
+        {"  <!-- c -->\n", "!M: line 2: no root element"},
+        {"<a>\n<b>\n</a>", "<a>[\n]<b>[\n]!M: line 3: </a> does not close <b> of line 2"},
+        {"<plist>\n<dict>\n", "<plist>[\n]<dict>[\n]!M: line 2: unclosed <dict>"},
+        {"<a></a><b/>", "<a></a>!M: line 1: a second root element"},
+        {"x<a/>", "!M: line 1: text outside the root element"},
+        {"<a/>\nx", "<a></a>!M: line 2: text outside the root element"},
+        {"</a>", "!M: line 1: end tag without a start tag"},
+        {"<a>&#0;</a>", "<a>!M: line 1: invalid character reference &#0;"},
+        {"<a>&#xD800;</a>", "<a>!M: line 1: invalid character reference &#xD800;"},
+        {"<a>&#x110000;</a>", "<a>!M: line 1: invalid character reference &#x110000;"},
+        {"<a>&#99999999999999999999;</a>",
+         "<a>!M: line 1: invalid character reference &#99999999999999999999;"},
+        {"<a>&#1;</a>", "<a>!M: line 1: invalid character reference &#1;"},
+        {"<a>&#;</a>", "<a>!M: line 1: invalid character reference &#;"},
+        {"<a>&nbsp;</a>", "<a>!M: line 1: unknown entity &nbsp;"},
+        {"<a>fish & chips</a>", "<a>!M: line 1: '&' that starts no reference"},
+        {"<a b='&bogus;'/>", "!M: line 1: unknown entity &bogus;"},
+        {"<a>\n\xC3(</a>", "<a>!M: line 2: invalid UTF-8 or a character XML does not allow"},
+        {"<a>\xED\xA0\x80</a>",
+         "<a>!M: line 1: invalid UTF-8 or a character XML does not allow"},                     // surrogate
+        {"<a>\xC0\xAF</a>", "<a>!M: line 1: invalid UTF-8 or a character XML does not allow"},  // overlong
+        {"<a>\xEF\xBF\xBE</a>", "<a>!M: line 1: invalid UTF-8 or a character XML does not allow"},  // U+FFFE
+        {"<a>x\x01</a>", "<a>!M: line 1: a control character XML does not allow"},
+        {"<a>]]></a>", "<a>!M: line 1: ']]>' in text"},
+        {"<a><!-- open </a>", "<a>!M: line 1: unterminated comment"},
+        {"<a><![CDATA[ open </a>", "<a>!M: line 1: unterminated CDATA section"},
+        {"<a><?pi </a>", "<a>!M: line 1: unterminated processing instruction"},
+        {"<!DOCTYPE a [ <a/>", "!M: line 1: unterminated DOCTYPE"},
+        {"<a/><!DOCTYPE a>", "<a></a>!M: line 1: a DOCTYPE after the root element or a second one"},
+        {"<a b/>", "!M: line 1: expected '=' after an attribute name"},
+        {"<a b=c/>", "!M: line 1: expected a quoted attribute value"},
+        {"<a b='<'/>", "!M: line 1: '<' in an attribute value"},
+        {"<a b='1'c='2'/>", "!M: line 1: expected white space before an attribute"},
+        {"<a", "!M: line 1: unterminated tag"},
+        {"<a><", "<a>!M: line 1: unterminated tag"},
+        {"<a><!--c--><", "<a>!M: line 1: unterminated tag"},
+        {"<a><1/></a>", "<a>!M: line 1: expected an element name"},
+        {"<a></a", "<a>!M: line 1: unterminated end tag"},
+        {"<a><!x></a>", "<a>!M: line 1: unexpected '<!' in an element"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Events(c.doc), c.error) << c.doc;
+    EXPECT_EQ(Events(std::string("<a>x\0</a>", 9)), "<a>!M: line 1: a control character XML does not allow");
+    EXPECT_EQ(Events(std::string("<a\0/>", 5)), "!M: line 1: expected white space before an attribute");
+}
+
+TEST(XmlPull, ErrorLinesCountCrLfAndCrOnlyLineEnds)
+{
+    for (const std::string eol : {"\n", "\r\n", "\r"}) {
+        const std::string doc = "<a>" + eol + "<b>" + eol + "<c>" + eol + "</b>" + eol + "</a>";
+        XmlPull xml(doc.data(), doc.size());
+        XmlPull::Event e;
+        while ((e = xml.Next()) != XmlPull::Error && e != XmlPull::EndDocument) {}
+        EXPECT_EQ(xml.ErrorMessage(), "line 4: </b> does not close <c> of line 3")
+            << testing::PrintToString(eol);
+    }
+}
+
+TEST(XmlPull, ByteOrderMarksAndUtf16)
+{
+    const std::string doc =
+        "<?xml version=\"1.0\"?>\r\n<k a='\xE6\x96\x87'>\xE4\xBD\x8D\xE5\x9B\xBE \xF0\x9F\x98\x80</k>";
+    const std::string events = "<k>[\xE4\xBD\x8D\xE5\x9B\xBE \xF0\x9F\x98\x80]</k>$";
+    EXPECT_EQ(Events(doc), events);
+    EXPECT_EQ(Events("\xEF\xBB\xBF" + doc), events);
+    EXPECT_EQ(Events(plistwriter::ToUtf16(doc, false)), events);
+    EXPECT_EQ(Events(plistwriter::ToUtf16(doc, true)), events);
+
+    const std::string le = plistwriter::ToUtf16("<k>ab</k>", false);
+    // An unpaired surrogate: a high one before 'b', a low one alone.
+    std::string lone = le;
+    lone[10] = '\x00';
+    lone[11] = '\xD8';
+    EXPECT_EQ(Events(lone), "!M: byte 10: unpaired UTF-16 surrogate");
+    lone[11] = '\xDC';
+    EXPECT_EQ(Events(lone), "!M: byte 10: unpaired UTF-16 surrogate");
+    EXPECT_EQ(Events(le.substr(0, le.size() - 1)),
+              "!M: byte " + std::to_string(le.size() - 2) + ": UTF-16 text ends in half a character");
+    // Without a mark, UTF-16 is no XML this reader knows: its zero bytes are refused.
+    EXPECT_EQ(Events(le.substr(2)), "!M: line 1: expected an element name");
+}
+
+TEST(XmlPull, NestingIsBoundedAt64Levels)
+{
+    auto nested = [](int depth) {
+        std::string open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<d>";
+            close += "</d>";
+        }
+        return open + close;
+    };
+    const std::string at = nested(XmlPull::kMaxDepth);
+    XmlPull ok(at.data(), at.size());
+    int deepest = 0;
+    XmlPull::Event e;
+    while ((e = ok.Next()) == XmlPull::StartElement || e == XmlPull::EndElement)
+        deepest = std::max(deepest, ok.Depth());
+    EXPECT_EQ(e, XmlPull::EndDocument) << ok.ErrorMessage();
+    EXPECT_EQ(deepest, 64);
+
+    // Far deeper than the bound: refused at level 65, without recursion.
+    EXPECT_EQ(Events(nested(100000)).substr(64 * 3), "!R: line 1: elements nested deeper than 64 levels");
+}
+
+TEST(XmlPull, NamesAreBoundedAt4KiB)
+{
+    const std::string longest(XmlPull::kMaxNameBytes, 'n');
+    EXPECT_EQ(Events("<" + longest + "/>"), "<" + longest + "></" + longest + ">$");
+    const std::string tooLong = longest + "n";
+    EXPECT_EQ(Events("<" + tooLong + "/>"), "!R: line 1: element name longer than 4096 bytes");
+    EXPECT_EQ(Events("<a " + tooLong + "='1'/>"), "!R: line 1: attribute name longer than 4096 bytes");
+}
+
+TEST(XmlPull, InputBeyond1GiBIsRefusedUnread)
+{
+    // The size alone decides: the bytes past the first are never touched.
+    const char one = '<';
+    XmlPull xml(&one, XmlPull::kMaxInputBytes + 1);
+    EXPECT_EQ(xml.Next(), XmlPull::Error);
+    EXPECT_EQ(xml.ErrorKind(), XmlPull::Refused);
+    EXPECT_EQ(xml.ErrorMessage(), "the file is larger than 1 GiB");
+}
+
+TEST(XmlPull, WhitespaceBetweenElementsCanBeLeftOut)
+{
+    const std::string doc =
+        "<plist>\r\n\t<dict>\n\t\t<key> </key>\n\t\t<string>\t</string> <array>\n</array>"
+        "\n<!-- c -->\n<k>\n<![CDATA[ ]]>\n</k> x <e/>\n</dict>\n</plist>";
+    XmlPull xml(doc.data(), doc.size());
+    xml.SkipWhitespaceBetweenElements(true);
+    std::string out;
+    for (XmlPull::Event e; (e = xml.Next()) != XmlPull::EndDocument && e != XmlPull::Error;) {
+        if (e == XmlPull::StartElement) out += "<" + std::string(xml.Name()) + ">";
+        if (e == XmlPull::EndElement) out += "</" + std::string(xml.Name()) + ">";
+        if (e == XmlPull::Characters) out += "[" + std::string(xml.Text()) + "]";
+    }
+    // Kept: white space alone inside an element, CDATA, text that is not all white space.
+    EXPECT_EQ(out,
+              "<plist><dict><key>[ ]</key><string>[\t]</string><array>[\n]</array><k>[\n \n]</k>[ x ]<e></e>"
+              "</dict></plist>");
+}
+
+TEST(XmlPull, TextStaysValidAcrossEndTagsAndComments)
+{
+    const std::string doc = "<a><k>x&amp;y</k><!-- c --><k>plain</k></a>";
+    XmlPull xml(doc.data(), doc.size());
+    ASSERT_EQ(xml.Next(), XmlPull::StartElement);
+    ASSERT_EQ(xml.Next(), XmlPull::StartElement);
+    ASSERT_EQ(xml.Next(), XmlPull::Characters);
+    const std::string_view decoded = xml.Text();
+    ASSERT_EQ(xml.Next(), XmlPull::EndElement);
+    ASSERT_EQ(xml.Next(), XmlPull::StartElement);  // past the comment
+    EXPECT_EQ(decoded, "x&y");
+}
+
+}  // namespace

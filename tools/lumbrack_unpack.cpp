@@ -1,0 +1,273 @@
+// lumbrack-unpack SHEET.png [OUTDIR]: writes the sprites of a sheet as PNG files,
+// as they were before packing (see export/unpack.h). Exit codes: 0 every file
+// written, 1 something was refused, skipped or failed (each named on standard
+// error; the others are still written) or the sheet cannot be read, 2 wrong usage.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "codec/png.h"
+#include "export/unpack.h"
+#include "framework/core/utf8.h"
+#include "plist/descriptor.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+const char kUsage[] =
+    "usage: lumbrack-unpack [options] SHEET.png [OUTDIR]\n"
+    "Writes every sprite of a sprite sheet as a PNG file, as it was before packing:\n"
+    "turned upright and put back at its place in its untrimmed size. The descriptor is\n"
+    "SHEET.plist beside the sheet, else SHEET.json. A sprite named \"ui/button.png\"\n"
+    "goes to OUTDIR/ui/button.png; OUTDIR is by default a folder named after the sheet,\n"
+    "beside it (\"sheet\" for sheet.png).\n"
+    "  --only NAME  write only the sprite NAME (may be given more than once)\n"
+    "  --no-untrim  write the sprites upright as cut, without their transparent margins\n"
+    "  --aliases    also write each alias of a sprite, as a copy\n"
+    "  --force      overwrite files that exist (without it they are skipped)\n"
+    "  --help       print this text\n"
+    "Exit codes: 0 every file written; 1 some refused, skipped or failed (each named);\n"
+    "2 wrong usage.\n";
+
+const char kTool[] = "lumbrack-unpack: ";
+
+bool StderrIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(2) != 0;
+#endif
+}
+
+// Writes UTF-8 text to standard error: as characters on a Windows console, as
+// bytes everywhere else.
+void Say(const std::string& text)
+{
+#ifdef _WIN32
+    static const bool console = StderrIsTerminal();
+    if (console) {
+        fputws(FromUtf8(text).GetString(), stderr);
+        return;
+    }
+#endif
+    fwrite(text.data(), 1, text.size(), stderr);
+}
+
+// A name as it may be shown on a terminal: control characters (which a hostile
+// name may hold to move the cursor or change colours) are written as \xNN.
+std::string Shown(const std::string& text)
+{
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", c);
+            out += code;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::filesystem::path ToPath(const CString& text)
+{
+#ifdef _WIN32
+    return std::filesystem::path(std::wstring(text.GetString()));
+#else
+    return std::filesystem::u8path(EncodeUtf8(text));
+#endif
+}
+
+bool IsSeparator(wchar_t c)
+{
+#ifdef _WIN32
+    return c == L'/' || c == L'\\';
+#else
+    return c == L'/';
+#endif
+}
+
+// Progress on standard error: a bar redrawn in place on a terminal, else one line
+// per 100 files.
+class ProgressDisplay {
+public:
+    explicit ProgressDisplay(bool terminal) : m_terminal(terminal) {}
+
+    void Show(size_t done, size_t total)
+    {
+        if (!m_terminal) {
+            if (done % 100 == 0)
+                Say(std::string(kTool) + std::to_string(done) + " of " + std::to_string(total) + " files\n");
+            return;
+        }
+        const size_t permille = total ? done * 1000 / total : 1000;
+        if (done != total && permille == m_shown) return;
+        m_shown = permille;
+        constexpr size_t kWidth = 40;
+        const size_t filled = total ? done * kWidth / total : kWidth;
+        Say("\r[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + "] " +
+            std::to_string(done) + "/" + std::to_string(total));
+        m_drawn = true;
+    }
+
+    // Ends the bar's line before other text follows.
+    void Finish()
+    {
+        if (m_drawn) Say("\n");
+        m_drawn = false;
+    }
+
+private:
+    bool m_terminal;
+    bool m_drawn = false;
+    size_t m_shown = size_t(-1);
+};
+
+int Run(int argc, const CString* argv)
+{
+    UnpackOptions options;
+    bool optionsEnd = false;
+    std::vector<const CString*> paths;
+    for (int i = 1; i < argc; ++i) {
+        const CString& arg = argv[i];
+        if (optionsEnd || arg.GetLength() < 2 || arg[0] != L'-') {
+            paths.push_back(&arg);
+        } else if (arg == L"--") {
+            optionsEnd = true;
+        } else if (arg == L"--help") {
+            fwrite(kUsage, 1, sizeof kUsage - 1, stdout);
+            return 0;
+        } else if (arg == L"--only") {
+            if (++i == argc) {
+                Say(std::string(kTool) + "--only needs a sprite name\n" + kUsage);
+                return 2;
+            }
+            options.only.push_back(EncodeUtf8(argv[i]));
+        } else if (arg == L"--no-untrim") {
+            options.untrim = false;
+        } else if (arg == L"--aliases") {
+            options.aliases = true;
+        } else if (arg == L"--force") {
+            options.overwrite = true;
+        } else {
+            Say(std::string(kTool) + "unknown option " + Shown(EncodeUtf8(arg)) + "\n" + kUsage);
+            return 2;
+        }
+    }
+    if (paths.empty() || paths.size() > 2) {
+        Say(std::string(paths.empty() ? "" : std::string(kTool) + "one sheet and one folder at most\n") +
+            kUsage);
+        return 2;
+    }
+
+    // The sheet's path without its extension names the descriptor and the default folder.
+    const CString& sheetPath = *paths[0];
+    int nameStart = sheetPath.GetLength();
+    while (nameStart > 0 && !IsSeparator(sheetPath[nameStart - 1])) --nameStart;
+    const CString sheetName = sheetPath.Mid(nameStart);
+    int dot = sheetName.GetLength() - 1;
+    while (dot > 0 && sheetName[dot] != L'.') --dot;
+    if (dot <= 0) {
+        Say(std::string(kTool) + "the sheet " + Shown(EncodeUtf8(sheetPath)) +
+            " has no extension to replace; expected a .png file\n");
+        return 2;
+    }
+    const CString base = sheetPath.Left(nameStart + dot);
+    const CString outDir = paths.size() == 2 ? *paths[1] : base;
+
+    const DescriptorRead read = ReadSheetDescriptor(base + L".plist", sheetName);
+    if (read.status != DescriptorRead::Read) {
+        Say(std::string(kTool) + Shown(read.reason) + "\n");
+        return 1;
+    }
+    const Descriptor& descriptor = read.descriptor;
+
+    PngSession session;
+    Image sheet;
+    std::string error;
+    if (!DecodePng(sheetPath, sheet, error)) {
+        Say(std::string(kTool) + "cannot read the sheet " + Shown(EncodeUtf8(sheetPath)) + ": " + error +
+            "\n");
+        return 1;
+    }
+
+    ProgressDisplay display(StderrIsTerminal());
+    UnpackPlan plan = PlanUnpack(descriptor, options);
+    const size_t outputs = plan.outputs;
+    const std::vector<UnpackResult> results =
+        WriteUnpack(sheet, descriptor, std::move(plan), ToPath(outDir), options,
+                    [&display](size_t done, size_t total) { display.Show(done, total); });
+    display.Finish();
+
+    size_t written = 0, skipped = 0, refused = 0, failed = 0;
+    for (const UnpackResult& r : results) {
+        const std::string name = "\"" + Shown(r.name) + "\"";
+        // The output path when it differs from the name ("icons/heart" -> "icons/heart.png").
+        const std::string where = r.path.empty() || r.path == r.name ? "" : " -> " + Shown(r.path);
+        switch (r.kind) {
+            case UnpackResult::Written:
+                ++written;
+                if (!r.reason.empty())
+                    Say(std::string(kTool) + "note " + name + where + ": " + r.reason + "\n");
+                break;
+            case UnpackResult::Skipped:
+                ++skipped;
+                Say(std::string(kTool) + "skipped " + name + where + ": " + r.reason +
+                    " --force overwrites it.\n");
+                break;
+            case UnpackResult::Refused:
+                ++refused;
+                Say(std::string(kTool) + "refused " + name + ": " + Shown(r.reason) + "\n");
+                break;
+            case UnpackResult::Failed:
+            case UnpackResult::Cancelled:
+                ++failed;
+                Say(std::string(kTool) + "failed " + name + where + ": " + Shown(r.reason) + "\n");
+                break;
+        }
+    }
+    std::string summary = std::string(kTool) + std::to_string(written) + " of " + std::to_string(outputs) +
+                          " files written to " + Shown(EncodeUtf8(outDir));
+    if (skipped) summary += ", " + std::to_string(skipped) + " skipped";
+    if (refused) summary += ", " + std::to_string(refused) + " refused";
+    if (failed) summary += ", " + std::to_string(failed) + " failed";
+    Say(summary + "\n");
+    return skipped || refused || failed ? 1 : 0;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv)
+{
+    // Standard error carries UTF-8 bytes with LF line ends when it is not a console.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), StderrIsTerminal() ? _O_U16TEXT : _O_BINARY);
+    std::vector<CString> args(argv, argv + argc);
+    return Run(argc, args.data());
+}
+#else
+int main(int argc, char** argv)
+{
+    // Arguments are UTF-8 (or taken one character per byte when they are not).
+    std::vector<CString> args;
+    for (int i = 0; i < argc; ++i) {
+        CString bytes;
+        for (const char* p = argv[i]; *p; ++p) bytes += wchar_t(static_cast<unsigned char>(*p));
+        CString decoded;
+        args.push_back(DecodeUtf8Bytes(bytes, decoded) ? decoded : bytes);
+    }
+    return Run(argc, args.data());
+}
+#endif
