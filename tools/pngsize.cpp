@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/core/utf8.h"
+#include "tools/sidefiles.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ PngSize PngSizeFromHeader(const unsigned char* bytes, size_t count)
 PngSize ReadPngSize(const CString& path)
 {
 #ifdef _WIN32
-    FILE* file = _wfopen(path.GetString(), L"rb");
+    FILE* file = _wfopen(OpenablePath(path).GetString(), L"rb");
 #else
     // Paths are UTF-8 here, as the line reader opens them.
     FILE* file = std::fopen(EncodeUtf8(path).c_str(), "rb");

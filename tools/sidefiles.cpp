@@ -5,6 +5,13 @@
 
 #include "framework/core/utf8.h"
 
+#ifdef _WIN32
+#include <direct.h>
+#include <cstdlib>
+
+#include "framework/core/winpath.h"
+#endif
+
 bool IsPngPath(const CString& path)
 {
     const int n = path.GetLength();
@@ -28,11 +35,26 @@ CString WithExtension(const CString& path, const wchar_t* extension)
     return (dot < 0 ? path : path.Left(dot)) + CString(extension);
 }
 
+CString OpenablePath(const CString& path)
+{
+#ifdef _WIN32
+    CString currentDir;
+    if (wchar_t* dir = _wgetcwd(nullptr, 0)) {
+        currentDir = dir;
+        std::free(dir);
+    }
+    const CString full = ExtendedLengthPath(path, currentDir);
+    return full.IsEmpty() ? path : full;
+#else
+    return path;
+#endif
+}
+
 bool IsRegularFile(const CString& path)
 {
 #ifdef _WIN32
     struct _stat64 st;
-    return _wstat64(path.GetString(), &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
+    return _wstat64(OpenablePath(path).GetString(), &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
 #else
     struct stat st;
     return ::stat(EncodeUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -11,6 +11,10 @@ bool IsPngPath(const CString& path);
 // by `extension` (".png"); appended when the last component has no '.'.
 CString WithExtension(const CString& path, const wchar_t* extension);
 
+// `path` as the system opens it whatever its length: on Windows its extended-length
+// form (framework/core/winpath.h); elsewhere the path itself.
+CString OpenablePath(const CString& path);
+
 // Whether `path` names a regular file.
 bool IsRegularFile(const CString& path);
 

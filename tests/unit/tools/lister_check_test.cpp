@@ -59,6 +59,22 @@ TEST(ListerCheck, TheEntryOfTheSheetInAMultiTextureDescriptor)
     EXPECT_NE(r.out.find("outside the 38x30 sheet"), std::string::npos) << r.out;
 }
 
+TEST(ListerCheck, ASheetWhosePathIsLongerThan260Characters)
+{
+    TempDir dir;
+    const auto sub = dir.path() / std::string(150, 's');
+    ASSERT_TRUE(std::filesystem::create_directory(testfiles::AnyLengthPath(sub)));
+    const auto png = sub / (std::string(120, 'p') + ".png");
+    ASSERT_GT(testfiles::ToCString(png).GetLength(), 260);
+    auto beside = png;
+    beside.replace_extension(".plist");
+    ASSERT_TRUE(testfiles::WriteAnyLength(beside, descriptor::Plist({{"a.png", 0, 0, 4, 4, false}})));
+    ASSERT_TRUE(testfiles::WriteAnyLength(png, PngHeader(3, 4)));
+    const ProcessResult r = Check(png);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, "frame 0 \"a.png\": outside the 3x4 sheet (columns 0..3, rows 0..3)\n");
+}
+
 TEST(ListerCheck, EachProblemOnItsLine)
 {
     TempDir dir;
