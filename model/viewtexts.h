@@ -3,6 +3,7 @@
 // and the seven column texts of one list row. The lister prints the same rows.
 // Portable.
 
+#include <cstddef>
 #include <string>
 
 #include "framework/core/cstring.h"
@@ -20,3 +21,10 @@ extern const char kRotatedNo[];   // "否" in UTF-8
 
 // The UTF-8 text of one column of row `index`.
 std::string CellText(int index, const Sprite& sprite, int column);
+
+// The most bytes a column's text takes, the name's aside: "-2147483648".
+constexpr size_t kMaxCellBytes = 11;
+// Writes the same text at `out`, which has room for it (kMaxCellBytes, or the
+// name's size in the name's column), and returns the end of what it wrote: for
+// many rows, with no string of its own.
+char* WriteCellText(char* out, int index, const Sprite& sprite, int column);

@@ -85,10 +85,22 @@ bool Decode(const Unit* s, size_t count, CString& out)
 
 std::string EncodeUtf8(const CString& text)
 {
+    // Names and paths are mostly ASCII: that part is copied a character a byte,
+    // read through GetAt, which answers text held as bytes without widening it.
+    const int length = text.GetLength();
+    std::string out(size_t(length), '\0');
+    int ascii = 0;
+    for (; ascii < length; ++ascii) {
+        const wchar_t ch = text.GetAt(ascii);
+        if (static_cast<unsigned long>(ch) >= 0x80) break;
+        out[size_t(ascii)] = char(ch);
+    }
+    if (ascii == length) return out;
+    out.resize(size_t(ascii));
+
     const std::wstring_view s = text.view();
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
+    out.reserve(s.size() + (s.size() - size_t(ascii)) * 2);
+    for (size_t i = size_t(ascii); i < s.size(); ++i) {
         unsigned long cp = static_cast<unsigned long>(s[i]);
         if (sizeof(wchar_t) == 2) cp &= 0xFFFF;
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size()) {

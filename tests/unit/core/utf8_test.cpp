@@ -87,6 +87,20 @@ TEST(Utf8, EncodesEveryCharacter)
               "a");
 }
 
+TEST(Utf8, EncodesAfterAnAsciiStart)
+{
+    // Text held as bytes and as wide characters, ASCII up to some point and beyond.
+    EXPECT_EQ(EncodeUtf8(CString()), "");
+    EXPECT_EQ(EncodeUtf8(Bytes("sprites/a b.png")), "sprites/a b.png");
+    EXPECT_EQ(EncodeUtf8(Bytes("ab\xE4\x7F"
+                               "c\xFF")),
+              "ab\xC3\xA4\x7F"
+              "c\xC3\xBF");
+    EXPECT_EQ(EncodeUtf8(CString(L"dir/\u89D2\u8272/x")), "dir/\xE8\xA7\x92\xE8\x89\xB2/x");
+    EXPECT_EQ(EncodeUtf8(CString(L"x") + CString(Chars(0x1F600)) + L"y"), "x\xF0\x9F\x98\x80y");
+    EXPECT_EQ(EncodeUtf8(CString(L"ok") + CString(std::wstring(1, wchar_t(0xDFFF)))), "ok\xEF\xBF\xBD");
+}
+
 TEST(Utf8, RoundTrip)
 {
     const std::string text = "crystals/\xE7\xB2\xBE\xE7\x81\xB5_\xF0\x9F\x98\x80.png";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,31 @@ TEST(CellText, SevenColumnsInListOrder)
     EXPECT_EQ(Row(0, MakeSprite("", INT_MAX, INT_MIN, 0, 1, false)),
               (Cells{"0", "", "0", "1", "2147483647", "-2147483648", "\xE5\x90\xA6"}));
     EXPECT_EQ(CellText(0, MakeSprite("a", 0, 0, 0, 0), kColumnCount), "") << "no eighth column";
+}
+
+TEST(CellText, WrittenInPlaceWithinTheirRoom)
+{
+    // Each text written at the start of a buffer marked with '#': it ends where the
+    // call says, within the room promised, and leaves the rest of the buffer alone.
+    const std::string name = "\xE5\x89\x91 b\tc.png";
+    const Sprite sprites[] = {MakeSprite(name, INT_MIN, -7, 1000000, 0, true),
+                              MakeSprite("", 0, 0, INT_MAX, 1)};
+    for (const Sprite& sprite : sprites) {
+        for (int index : {0, 42, INT_MAX}) {
+            for (int column = 0; column <= kColumnCount; ++column) {
+                char buffer[64];
+                std::memset(buffer, '#', sizeof buffer);
+                char* end = WriteCellText(buffer, index, sprite, column);
+                const std::string text = CellText(index, sprite, column);
+                ASSERT_EQ(std::string(buffer, size_t(end - buffer)), text) << index << " column " << column;
+                EXPECT_LE(text.size(), column == 1 ? sprite.name.size() : kMaxCellBytes);
+                EXPECT_EQ(std::string(end, buffer + sizeof buffer),
+                          std::string(size_t(buffer + 64 - end), '#'));
+            }
+        }
+    }
+    char buffer[kMaxCellBytes];
+    EXPECT_EQ(std::string(buffer, WriteCellText(buffer, INT_MIN, sprites[0], 0)), "-2147483648");
 }
 
 }  // namespace

@@ -4,23 +4,16 @@
 #include <algorithm>
 #include <string>
 
+#include "plist/descriptor.h"
 #include "tests/unit/core/testfiles.h"
 #include "tests/unit/plist/descriptor.h"
+#include "tests/unit/tools/lister.h"
 #include "tests/unit/tools/process.h"
 
 namespace {
 
 using testfiles::Fixture;
 using testfiles::TempDir;
-
-std::filesystem::path Lister()
-{
-#ifdef _WIN32
-    return testfiles::HostPath(std::string(LUMBRACK_BINARY_DIR) + "/bin/lumbrack-list.exe");
-#else
-    return testfiles::HostPath(std::string(LUMBRACK_BINARY_DIR) + "/bin/lumbrack-list");
-#endif
-}
 
 const std::string kYes = "\xE6\x98\xAF";  // 是
 const std::string kNo = "\xE5\x90\xA6";   // 否
@@ -98,10 +91,32 @@ TEST(Lister, AFileThatGivesNoSpriteIsNoDescriptor)
         EXPECT_NE(r.err.find("few.plist"), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
-    // Names are written as they are: a tab inside a name is not escaped.
-    const auto file = dir.Write("tab.plist", descriptor::Plist({{"a\tb.png", 1, 2, 3, 4, true}}));
+}
+
+TEST(Lister, NamesStayOneCell)
+{
+    // A tab, a backslash, and a carriage return and a line feed (written as
+    // character references: XML reads a bare carriage return as a line feed) are
+    // escaped in the rows.
+    TempDir dir;
+    const auto file = dir.Write("tab.plist", descriptor::Plist({{"a\tb\\c&#13;d&#10;e.png", 1, 2, 3, 4, true},
+                                                                {"\xE8\xA7\x92\\t", 5, 6, 7, 8, false}}));
     const ProcessResult r = RunProcess(Lister(), {file});
-    EXPECT_EQ(r.out, "0\ta\tb.png\t3\t4\t1\t2\t" + kYes + "\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "0\ta\\tb\\\\c\\rd\\ne.png\t3\t4\t1\t2\t" + kYes + "\n" +
+                         "1\t\xE8\xA7\x92\\\\t\t7\t8\t5\t6\t" + kNo + "\n");
+}
+
+TEST(Lister, LineFeedsInNamesStayOneCell)
+{
+    // Only a JSON descriptor can hold a line feed in a name.
+    TempDir dir;
+    const auto file = dir.Write(
+        "lf.json",
+        "{\"frames\": {\"two\\nlines\\r\\n.png\": {\"frame\": {\"x\": 1, \"y\": 2, \"w\": 3, \"h\": 4}}}}");
+    const ProcessResult r = RunProcess(Lister(), {file});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "0\ttwo\\nlines\\r\\n.png\t3\t4\t1\t2\t" + kNo + "\n");
 }
 
 TEST(Lister, ADescriptorThatCannotBeOpened)
@@ -140,6 +155,13 @@ TEST(Lister, UsageAndHelp)
         {"two descriptors", {file, file}},
         {"unknown option", {"--bogus", file}},
         {"only --all", {"--all"}},
+        {"only --check", {"--check"}},
+        {"--check with --json", {"--check", "--json", file}},
+        {"--check with --all", {file, "--check", "--all"}},
+        {"--check with --image", {"--check", "--image", "a.png", file}},
+        {"--image without its sheet", {file, "--image"}},
+        {"--image with --all", {"--all", "--image", "a.png", file}},
+        {"unknown option after --check", {"--check", "--bogus", file}},
     };
     for (const auto& c : wrong) {
         const ProcessResult r = RunProcess(Lister(), c.args);
@@ -151,6 +173,9 @@ TEST(Lister, UsageAndHelp)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: lumbrack-list", 0), 0u) << help.out;
     EXPECT_EQ(help.out.find('\r'), std::string::npos);  // LF line ends here too
+    // It says how names are escaped, and names the other two outputs.
+    for (const char* said : {"\\t", "\\n", "\\r", "\\\\", "--json", "--check", "--image"})
+        EXPECT_NE(help.out.find(said), std::string::npos) << said;
     EXPECT_EQ(help.err, "");
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "tests/support/records.h"
 
 namespace {
@@ -40,6 +43,44 @@ TEST(ListRows, WithoutAPseudoRecordEverySpriteIsARow)
     d.lastIsPseudoRecord = false;
     EXPECT_EQ(ListRows(d, false), ListRows(d, true));
     EXPECT_EQ(ListRows(d, false), "0\ta\t1\t1\t0\t0\t\xE5\x90\xA6\n1\tb\t2\t2\t0\t0\t\xE5\x90\xA6\n");
+}
+
+TEST(ListRows, NamesStayOneCell)
+{
+    // Tab, line feed, carriage return and backslash escaped; every other byte as it is.
+    const struct {
+        std::string name, cell;
+    } cases[] = {
+        {"a\tb", "a\\tb"},
+        {"two\nlines\r\n", "two\\nlines\\r\\n"},
+        {"back\\slash\\t", "back\\\\slash\\\\t"},
+        {"\t\t", "\\t\\t"},
+        // Names are scanned eight bytes at a time: at the start, inside a later word
+        // and in the tail; other control bytes are no reason to escape.
+        {"\r0123456789abcdef", "\\r0123456789abcdef"},
+        {"01234567\\9abcdef", "01234567\\\\9abcdef"},
+        {"0123456789abcdef\n", "0123456789abcdef\\n"},
+        {"\x1f\x01\x1b 23456789ab\x7f", "\x1f\x01\x1b 23456789ab\x7f"},
+        {std::string("nul\0vt\v\x7f\xE8\xA7\x92", 12), std::string("nul\0vt\v\x7f\xE8\xA7\x92", 12)},
+    };
+    for (const auto& c : cases) {
+        Descriptor d = Positional({MakeSprite("first", 0, 0, 1, 1), MakeSprite(c.name, 1, 2, 3, 4, true)});
+        d.lastIsPseudoRecord = false;
+        const std::string rows = ListRows(d, false);
+        EXPECT_EQ(rows, "0\tfirst\t1\t1\t0\t0\t\xE5\x90\xA6\n1\t" + c.cell + "\t3\t4\t1\t2\t\xE6\x98\xAF\n")
+            << testing::PrintToString(c.name);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), '\t'), 12);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 2);
+    }
+}
+
+TEST(ListRows, AppendsToWhatIsThere)
+{
+    const Descriptor d = Positional({MakeSprite("a\tb", 7, 8, 9, 10), MakeSprite("p", 0, 0, 0, 0)});
+    std::string out = "head\n";
+    AppendRows(out, d, true);
+    EXPECT_EQ(out, "head\n" + ListRows(d, true));
+    EXPECT_EQ(out, "head\n0\ta\\tb\t9\t10\t7\t8\t\xE5\x90\xA6\n1\tp\t0\t0\t0\t0\t\xE5\x90\xA6\n");
 }
 
 }  // namespace

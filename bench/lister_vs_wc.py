@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""lumbrack-list as a whole process against `wc -l` on the same file.
+
+Writes three descriptors of one 20,000-frame sheet into a temporary folder: the
+packing tool's format-2 plist layout, a format-3 plist and a JSON hash. For each
+file it runs the programs alternately (A B A B ...), each with its output thrown
+away, and prints per program the median wall time, user + system time and minor
+page faults, then the ratios of the medians to wc -l's. It passes or fails nothing.
+
+  bench/lister_vs_wc.py [--lister PATH]... [--args ARGS] [--runs N] [--frames N] [--keep DIR]
+
+PATH defaults to build/rel/bin/lumbrack-list (a Release build of the lister).
+Given more than once, every lister takes its turn in the same alternation: two
+builds (before and after a change) are compared under the same load.
+"""
+
+import argparse
+import os
+import statistics
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOP = os.path.dirname(HERE)
+
+
+def frames(count):
+    """The sheet: names, upright sizes, places, rotation and trim, repeatable."""
+    x = y = row_h = 0
+    for i in range(count):
+        w, h = 8 + i % 41, 6 + (i * 7) % 37
+        rotated = i % 5 == 0
+        sw, sh = (h, w) if rotated else (w, h)
+        if x + sw > 4096:
+            x, y, row_h = 0, y + row_h + 1, 0
+        name = "sprites/group_%02d/frame_%05d.png" % (i % 17, i)
+        src_w, src_h = w + i % 3, h + (i * 5) % 4
+        yield name, x, y, w, h, rotated, src_w, src_h, i % 3 // 2, (i * 5) % 4 // 2
+        x += sw + 1
+        row_h = max(row_h, sh)
+
+
+def offset(src_w, src_h, w, h, left, top):
+    """The centre offset (y up) that puts a w x h rectangle at (left, top)."""
+
+    def num(v):
+        return "0" if v == 0 else "%g" % v
+
+    return "{%s,%s}" % (num(left - (src_w - w) / 2), num((src_h - h) / 2 - top))
+
+
+def format2(count):
+    out = [
+        '<?xml version="1.0" encoding="UTF-8"?>\n',
+        '<!DOCTYPE plist PUBLIC "-//Apple Computer//DTD PLIST 1.0//EN" '
+        '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">\n',
+        '<plist version="1.0">\n',
+        "    <dict>\n",
+        "        <key>frames</key>\n",
+        "        <dict>\n",
+    ]
+    i3, i4 = " " * 12, " " * 16
+    for name, x, y, w, h, rot, sw, sh, left, top in frames(count):
+        out += [
+            f"{i3}<key>{name}</key>\n",
+            f"{i3}<dict>\n",
+            f"{i4}<key>frame</key>\n",
+            f"{i4}<string>{{{{{x},{y}}},{{{w},{h}}}}}</string>\n",
+            f"{i4}<key>offset</key>\n",
+            f"{i4}<string>{offset(sw, sh, w, h, left, top)}</string>\n",
+            f"{i4}<key>rotated</key>\n",
+            f"{i4}{'<true/>' if rot else '<false/>'}\n",
+            f"{i4}<key>sourceColorRect</key>\n",
+            f"{i4}<string>{{{{{left},{top}}},{{{w},{h}}}}}</string>\n",
+            f"{i4}<key>sourceSize</key>\n",
+            f"{i4}<string>{{{sw},{sh}}}</string>\n",
+            f"{i3}</dict>\n",
+        ]
+    out += [
+        "        </dict>\n",
+        "        <key>metadata</key>\n",
+        "        <dict>\n",
+        "            <key>format</key>\n",
+        "            <integer>2</integer>\n",
+        "            <key>realTextureFileName</key>\n",
+        "            <string>sheet.png</string>\n",
+        "            <key>size</key>\n",
+        "            <string>{4096,4096}</string>\n",
+        "            <key>smartupdate</key>\n",
+        "            <string>$TexturePacker:SmartUpdate:0123456789abcdef0123456789abcdef$</string>\n",
+        "            <key>textureFileName</key>\n",
+        "            <string>sheet.png</string>\n",
+        "        </dict>\n",
+        "    </dict>\n",
+        "</plist>\n",
+    ]
+    return "".join(out)
+
+
+def format3(count):
+    out = [
+        '<?xml version="1.0" encoding="UTF-8"?>\n',
+        '<!DOCTYPE plist PUBLIC "-//Apple Computer//DTD PLIST 1.0//EN" '
+        '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">\n',
+        '<plist version="1.0">\n',
+        "    <dict>\n",
+        "        <key>frames</key>\n",
+        "        <dict>\n",
+    ]
+    i3, i4 = " " * 12, " " * 16
+    for name, x, y, w, h, rot, sw, sh, left, top in frames(count):
+        out += [
+            f"{i3}<key>{name}</key>\n",
+            f"{i3}<dict>\n",
+            f"{i4}<key>aliases</key>\n",
+            f"{i4}<array/>\n",
+            f"{i4}<key>spriteOffset</key>\n",
+            f"{i4}<string>{offset(sw, sh, w, h, left, top)}</string>\n",
+            f"{i4}<key>spriteSize</key>\n",
+            f"{i4}<string>{{{w},{h}}}</string>\n",
+            f"{i4}<key>spriteSourceSize</key>\n",
+            f"{i4}<string>{{{sw},{sh}}}</string>\n",
+            f"{i4}<key>textureRect</key>\n",
+            f"{i4}<string>{{{{{x},{y}}},{{{w},{h}}}}}</string>\n",
+            f"{i4}<key>textureRotated</key>\n",
+            f"{i4}{'<true/>' if rot else '<false/>'}\n",
+            f"{i3}</dict>\n",
+        ]
+    out += [
+        "        </dict>\n",
+        "        <key>metadata</key>\n",
+        "        <dict>\n",
+        "            <key>format</key>\n",
+        "            <integer>3</integer>\n",
+        "            <key>pixelFormat</key>\n",
+        "            <string>RGBA8888</string>\n",
+        "            <key>premultiplyAlpha</key>\n",
+        "            <false/>\n",
+        "            <key>realTextureFileName</key>\n",
+        "            <string>sheet.png</string>\n",
+        "            <key>size</key>\n",
+        "            <string>{4096,4096}</string>\n",
+        "            <key>textureFileName</key>\n",
+        "            <string>sheet.png</string>\n",
+        "        </dict>\n",
+        "    </dict>\n",
+        "</plist>\n",
+    ]
+    return "".join(out)
+
+
+def json_hash(count):
+    # The layout free-tex-packer and TexturePacker write: two-space indentation,
+    # one member per line.
+    parts = []
+    for name, x, y, w, h, rot, sw, sh, left, top in frames(count):
+        parts.append(
+            f'    "{name}": {{\n'
+            f'      "frame": {{\n        "x": {x},\n        "y": {y},\n'
+            f'        "w": {w},\n        "h": {h}\n      }},\n'
+            f'      "rotated": {"true" if rot else "false"},\n'
+            f'      "trimmed": {"true" if (sw, sh) != (w, h) else "false"},\n'
+            f'      "spriteSourceSize": {{\n        "x": {left},\n        "y": {top},\n'
+            f'        "w": {w},\n        "h": {h}\n      }},\n'
+            f'      "sourceSize": {{\n        "w": {sw},\n        "h": {sh}\n      }},\n'
+            f'      "pivot": {{\n        "x": 0.5,\n        "y": 0.5\n      }}\n'
+            f"    }}"
+        )
+    return (
+        '{\n  "frames": {\n'
+        + ",\n".join(parts)
+        + '\n  },\n  "meta": {\n    "app": "bench",\n    "version": "1.0",\n'
+        '    "image": "sheet.png",\n    "format": "RGBA8888",\n'
+        '    "size": {\n      "w": 4096,\n      "h": 4096\n    },\n    "scale": 1\n  }\n}\n'
+    )
+
+
+def run_once(argv):
+    """Wall seconds, user + system seconds, minor faults of one run, output dropped."""
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    try:
+        start = time.perf_counter()
+        pid = os.posix_spawn(
+            argv[0],
+            argv,
+            os.environ,
+            file_actions=[
+                (os.POSIX_SPAWN_DUP2, devnull, 1),
+                (os.POSIX_SPAWN_DUP2, devnull, 2),
+            ],
+        )
+        _, status, usage = os.wait4(pid, 0)
+        wall = time.perf_counter() - start
+    finally:
+        os.close(devnull)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("%s exited with %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_minflt
+
+
+def which(program):
+    for folder in os.environ.get("PATH", "").split(os.pathsep):
+        path = os.path.join(folder, program)
+        if os.access(path, os.X_OK):
+            return path
+    sys.exit("not found: " + program)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--lister", action="append", help="a lumbrack-list program (repeatable)")
+    parser.add_argument("--runs", type=int, default=41, help="runs of each program per file")
+    parser.add_argument("--frames", type=int, default=20000)
+    parser.add_argument("--keep", help="write the descriptors into this folder and keep them")
+    parser.add_argument("--args", default="", help="extra arguments for the lister, e.g. --json")
+    opts = parser.parse_args()
+    listers = opts.lister or [os.path.join(TOP, "build/rel/bin/lumbrack-list")]
+    for lister in listers:
+        if not os.access(lister, os.X_OK):
+            sys.exit("no lister at %s (build it: cmake --build build/rel --target lumbrack-list)" % lister)
+    wc = which("wc")
+
+    folder = opts.keep or tempfile.mkdtemp(prefix="lumbrack-bench-")
+    os.makedirs(folder, exist_ok=True)
+    files = []
+    for name, make in (("format2.plist", format2), ("format3.plist", format3), ("hash.json", json_hash)):
+        path = os.path.join(folder, name)
+        with open(path, "w", encoding="utf-8", newline="\n") as f:
+            f.write(make(opts.frames))
+        files.append(path)
+
+    names = ["list%d" % (i + 1) if len(listers) > 1 else "list" for i in range(len(listers))]
+    for name, lister in zip(names, listers):
+        print("%s: %s %s" % (name, lister, opts.args))
+    print("%d frames, %d runs of each program per file, alternating\n" % (opts.frames, opts.runs))
+    print("%-14s %8s  %-6s %9s %9s %8s" % ("file", "MB", "prog", "wall ms", "cpu ms", "faults"))
+    try:
+        for path in files:
+            programs = [[lister] + opts.args.split() + [path] for lister in listers] + [[wc, "-l", path]]
+            labels = names + ["wc -l"]
+            for argv in programs:  # warm the page cache and the programs
+                run_once(argv)
+            runs = [[] for _ in programs]
+            for _ in range(opts.runs):
+                for k, argv in enumerate(programs):
+                    runs[k].append(run_once(argv))
+            size = os.path.getsize(path) / 1e6
+            med = [[statistics.median(r[k] for r in rs) for k in range(3)] for rs in runs]
+            for label, (wall, cpu, faults) in zip(labels, med):
+                print(
+                    "%-14s %8.1f  %-6s %9.2f %9.2f %8d"
+                    % (os.path.basename(path), size, label, wall * 1e3, cpu * 1e3, faults)
+                )
+            for label, m in zip(names, med):
+                print(
+                    "%-14s %s / wc -l, ratio of the medians: wall %.2fx, cpu %.2fx"
+                    % ("", label, m[0] / med[-1][0], m[1] / med[-1][1])
+                )
+            print()
+    finally:
+        if not opts.keep:
+            for path in files:
+                os.remove(path)
+            os.rmdir(folder)
+
+
+if __name__ == "__main__":
+    main()
