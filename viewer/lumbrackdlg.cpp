@@ -104,6 +104,8 @@ BEGIN_MESSAGE_MAP(CLumbrackDlg, CDialog)
     ON_BN_CLICKED(IDC_CLEAR, &CLumbrackDlg::OnBnClickedClear)
     ON_WM_MOUSEMOVE()
     ON_NOTIFY(NM_DBLCLK, IDC_SPRITE_LIST, &CLumbrackDlg::OnDblclkSpriteList)
+    ON_NOTIFY(LVN_GETDISPINFOW, IDC_SPRITE_LIST, &CLumbrackDlg::OnGetDispInfoSpriteList)
+    ON_NOTIFY(LVN_ODFINDITEMW, IDC_SPRITE_LIST, &CLumbrackDlg::OnFindItemSpriteList)
 END_MESSAGE_MAP()
 
 void CLumbrackDlg::DoDataExchange(CDataExchange* pDX)
@@ -214,7 +216,7 @@ void CLumbrackDlg::OnBnClickedShow()
         ShowInfo(kNotLoaded);
         return;
     }
-    m_listCtrl.DeleteAllItems();
+    if (m_listCtrl.GetItemCount() > 0) m_listCtrl.DeleteAllItems();
     try {
         // The sheet is opened by its full path, whatever the current directory is.
         m_strImagePath = m_strPngPath;
@@ -237,7 +239,6 @@ void CLumbrackDlg::OnBnClickedShow()
     } catch (...) {
         // Memory ran out while reading or listing: the show ends with no rows. The
         // message is set without making a string, which could fail again.
-        m_listCtrl.SendMessage(WM_SETREDRAW, TRUE);
         m_listCtrl.DeleteAllItems();
         m_view.ClearRows();
         m_stInfo.SetWindowText(kPlistError);
@@ -246,15 +247,41 @@ void CLumbrackDlg::OnBnClickedShow()
 
 void CLumbrackDlg::FillList()
 {
-    // The list is redrawn once, after all its rows are in: a visible list view that
-    // updates itself after every insertion takes many milliseconds per row.
-    m_listCtrl.SendMessage(WM_SETREDRAW, FALSE);
-    for (int i = 0; i < m_view.RowCount(); ++i) {
-        m_listCtrl.InsertItem(i, m_view.Cell(i, 0));
-        for (int col = 1; col < kColumnCount; ++col) m_listCtrl.SetItemText(i, col, m_view.Cell(i, col));
+    // The list holds no rows: it learns how many there are and asks the model for
+    // the texts it shows (LVN_GETDISPINFO). Any number of rows costs the same.
+    m_listCtrl.SetItemCountEx(m_view.RowCount(), 0);
+}
+
+void CLumbrackDlg::OnGetDispInfoSpriteList(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(pNMHDR)->item;
+    *pResult = 0;
+    if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
+    item.pszText[0] = L'\0';
+    if (item.iItem < 0 || item.iItem >= m_view.RowCount() || item.iSubItem < 0 ||
+        item.iSubItem >= kColumnCount)
+        return;
+    try {
+        const CString text = m_view.Cell(item.iItem, item.iSubItem);
+        lstrcpynW(item.pszText, text, item.cchTextMax);
+    } catch (...) {
+        // Memory ran out making the text: the cell stays empty this time.
     }
-    m_listCtrl.SendMessage(WM_SETREDRAW, TRUE);
-    m_listCtrl.Invalidate(TRUE);
+}
+
+void CLumbrackDlg::OnFindItemSpriteList(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    // The list asks which row to move to as the user types.
+    const NMLVFINDITEMW* find = reinterpret_cast<NMLVFINDITEMW*>(pNMHDR);
+    *pResult = -1;
+    const LVFINDINFOW& info = find->lvfi;
+    if (!(info.flags & (LVFI_STRING | LVFI_PARTIAL)) || !info.psz) return;
+    try {
+        *pResult = m_view.FindRow(info.psz, find->iStart, !(info.flags & LVFI_PARTIAL),
+                                  (info.flags & LVFI_WRAP) != 0);
+    } catch (...) {
+        // Memory ran out: no row is found.
+    }
 }
 
 void CLumbrackDlg::OnPaint()

@@ -3,7 +3,8 @@
 // draws the sheet scaled into 800 x 600 at client pixel (20, 50), lists its sprites,
 // names the sprite under the pointer, copies it on a click and outlines the sprite of
 // a double-clicked row. What is shown lives in the portable model (model/sheetview.h):
-// this class moves values between window messages and that model.
+// this class moves values between window messages and that model. The list holds no
+// rows of its own (an owner-data list): it asks the model for each text it shows.
 //
 // Members are public so that window tests can read the state behind what is shown.
 
@@ -54,6 +55,8 @@ public:
     void OnBnClickedClear();
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnDblclkSpriteList(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGetDispInfoSpriteList(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnFindItemSpriteList(NMHDR* pNMHDR, LRESULT* pResult);
 
     DECLARE_MESSAGE_MAP()
 

@@ -272,6 +272,12 @@ std::wstring ViewerTest::Cell(int row, int col) const
     return buf;
 }
 
+int ViewerTest::SelectedRow() const
+{
+    return int(
+        ::SendMessageW(Item(IDC_SPRITE_LIST), LVM_GETNEXTITEM, WPARAM(-1), MAKELPARAM(LVNI_SELECTED, 0)));
+}
+
 windriver::Capture ViewerTest::Paint()
 {
     ::RedrawWindow(m_dlg->m_hWnd, nullptr, nullptr,

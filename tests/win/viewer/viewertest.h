@@ -67,6 +67,7 @@ protected:
     std::wstring Cell(int row, int col) const;
     bool NoMark() const;         // the marked rectangle is 0, 0, 0, 0
     windriver::Capture Paint();  // repaints now and captures the client area
+    int SelectedRow() const;     // the first selected row of the list, -1 when none
     void Pump();
 
     std::unique_ptr<CLumbrackDlg> m_dlg;
