@@ -1,21 +1,16 @@
 #include "viewer/lumbrackdlg.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <memory>
 
-// GDI+ needs the COM declarations that WIN32_LEAN_AND_MEAN leaves out.
 #include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include "app/aboutdlg.h"
 #include "framework/core/utf8.h"
 #include "model/viewtexts.h"
 #include "res/resource.h"
-
-using Gdiplus::GpGraphics;
-using Gdiplus::GpImage;
 
 namespace {
 
@@ -25,35 +20,15 @@ const wchar_t kPngError[] = L"读取PNG错误...";
 const wchar_t kNoSprites[] = L"plist中没有图片信息...";
 const wchar_t kClipboardUnavailable[] = L"剪切板不可用T_T";
 
-// GDI+ objects that live within one handler.
-struct ImageDeleter {
-    void operator()(GpImage* image) const { Gdiplus::DllExports::GdipDisposeImage(image); }
-};
-struct GraphicsDeleter {
-    void operator()(GpGraphics* graphics) const { Gdiplus::DllExports::GdipDeleteGraphics(graphics); }
-};
-using ScopedImage = std::unique_ptr<GpImage, ImageDeleter>;
-using ScopedGraphics = std::unique_ptr<GpGraphics, GraphicsDeleter>;
-
-// The image in `path`, or null when it cannot be loaded (an empty path included).
-ScopedImage LoadImage(const CString& path)
+// The client pixels the mark's outline may colour: its 2-pixel pen reaches one
+// pixel before each line, and its round ends one more. Computed in 64 bits and kept
+// well inside the int range, since a descriptor's values may be as large as an int.
+RECT MarkArea(const MarkRect& mark)
 {
-    GpImage* image = nullptr;
-    if (Gdiplus::DllExports::GdipLoadImageFromFile(path, &image) != Gdiplus::Ok) image = nullptr;
-    return ScopedImage(image);
-}
-
-// The size of the image in `path`; false when it cannot be loaded (an empty path
-// included). The image is released before returning: GDI+ keeps its file open
-// while it lives, which would stop a packer from writing the sheet.
-bool ReadImageSize(const CString& path, UINT& width, UINT& height)
-{
-    ScopedImage image = LoadImage(path);
-    width = height = 0;
-    if (!image) return false;
-    Gdiplus::DllExports::GdipGetImageWidth(image.get(), &width);
-    Gdiplus::DllExports::GdipGetImageHeight(image.get(), &height);
-    return true;
+    const auto limit = [](long long v) { return LONG(std::max(-(1LL << 30), std::min(1LL << 30, v))); };
+    const long long x0 = mark.x, x1 = x0 + mark.w, y0 = mark.y, y1 = y0 + mark.h;
+    return RECT{limit(std::min(x0, x1) - 2), limit(std::min(y0, y1) - 2), limit(std::max(x0, x1) + 3),
+                limit(std::max(y0, y1) + 3)};
 }
 
 // A movable global block holding `size` bytes of `data`; null (and nothing left
@@ -106,6 +81,7 @@ BEGIN_MESSAGE_MAP(CLumbrackDlg, CDialog)
     ON_NOTIFY(NM_DBLCLK, IDC_SPRITE_LIST, &CLumbrackDlg::OnDblclkSpriteList)
     ON_NOTIFY(LVN_GETDISPINFOW, IDC_SPRITE_LIST, &CLumbrackDlg::OnGetDispInfoSpriteList)
     ON_NOTIFY(LVN_ODFINDITEMW, IDC_SPRITE_LIST, &CLumbrackDlg::OnFindItemSpriteList)
+    ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
 void CLumbrackDlg::DoDataExchange(CDataExchange* pDX)
@@ -156,14 +132,15 @@ BOOL CLumbrackDlg::OnInitDialog()
 
 void CLumbrackDlg::ResetView()
 {
+    InvalidateShown();
     m_strImagePath.Empty();
     m_strPlistPath.Empty();
     m_view.Clear();
+    m_picture.Forget();
     m_stFileName.SetWindowText(L"");
     m_stInfo.SetWindowText(L"");
     m_listCtrl.DeleteAllItems();
     UpdateData(TRUE);
-    Invalidate(TRUE);
 }
 
 void CLumbrackDlg::ShowInfo(CString text)
@@ -220,13 +197,24 @@ void CLumbrackDlg::OnBnClickedShow()
     try {
         // The sheet is opened by its full path, whatever the current directory is.
         m_strImagePath = m_strPngPath;
-        UINT width = 0, height = 0;
-        const bool image = ReadImageSize(m_strImagePath, width, height);
-        m_view.ShowSheet(float(width), float(height));
+        InvalidateShown();  // the sheet and mark shown until now
+        bool image = false;
+        {
+            // One decode gives the sheet's size and the picture the paints show;
+            // the file is let go before the descriptor is read. Its identity is
+            // read first: a change during the decode is seen by the next paint.
+            const FileStamp stamp = FileStamp::Of(m_strImagePath);
+            const LoadedImage loaded(m_strImagePath);
+            image = bool(loaded);
+            m_view.ShowSheet(float(loaded.Width()), float(loaded.Height()));
+            const RECT drawn = {kImageLeft, kImageTop, kImageLeft + m_view.DrawnWidth(),
+                                kImageTop + m_view.DrawnHeight()};
+            m_picture.Draw(m_hWnd, loaded.Get(), drawn, stamp);
+        }
         // A sheet that cannot be loaded is said first, and its message stays: the
         // descriptor is still read and its rows listed.
         ShowInfo(image ? CString() : CString(kPngError));
-        Invalidate(TRUE);
+        InvalidateShown();
 
         DescriptorRead read = m_pfnReadDescriptor(m_strPlistPath);
         if (read.status != DescriptorRead::Read) {
@@ -303,14 +291,7 @@ void CLumbrackDlg::OnPaint()
     // are drawn on top of it, whole, in every paint.
     CDialog::OnPaint();
     CClientDC dc(this);
-    GpGraphics* rawGraphics = nullptr;
-    Gdiplus::DllExports::GdipCreateFromHDC(dc.GetSafeHdc(), &rawGraphics);
-    ScopedGraphics graphics(rawGraphics);
-    ScopedImage image = LoadImage(m_strImagePath);
-    if (graphics && image) {
-        Gdiplus::DllExports::GdipDrawImageRectI(graphics.get(), image.get(), kImageLeft, kImageTop,
-                                                m_view.DrawnWidth(), m_view.DrawnHeight());
-    }
+    PaintSheet(dc);
     const MarkRect& mark = m_view.Mark();
     CPen pen(PS_SOLID, 2, RGB(255, 0, 0));
     CSelectObject selected(dc, pen);
@@ -319,6 +300,28 @@ void CLumbrackDlg::OnPaint()
     dc.LineTo(mark.x + mark.w, mark.y + mark.h);
     dc.LineTo(mark.x + mark.w, mark.y);
     dc.LineTo(mark.x, mark.y);
+}
+
+void CLumbrackDlg::PaintSheet(CDC& dc)
+{
+    if (m_strImagePath.IsEmpty()) return;
+    // The sheet always shows the file's present content: only when its identity
+    // changed since the picture was made is it decoded and drawn again.
+    const FileStamp stamp = FileStamp::Of(m_strImagePath);
+    if (!m_picture.IsOf(m_hWnd, stamp)) {
+        const LoadedImage loaded(m_strImagePath);
+        const RECT drawn = {kImageLeft, kImageTop, kImageLeft + m_view.DrawnWidth(),
+                            kImageTop + m_view.DrawnHeight()};
+        m_picture.Draw(m_hWnd, loaded.Get(), drawn, stamp);
+    }
+    m_picture.CopyTo(dc);
+}
+
+void CLumbrackDlg::OnSysColorChange()
+{
+    // The picture holds the window's background colour: make it again.
+    m_picture.Forget();
+    Invalidate(TRUE);
 }
 
 void CLumbrackDlg::OnMouseMove(UINT nFlags, CPoint point)
@@ -372,7 +375,26 @@ void CLumbrackDlg::CopyToClipboard(const CString& name)
 
 void CLumbrackDlg::OnDblclkSpriteList(NMHDR* /*pNMHDR*/, LRESULT* pResult)
 {
-    // The mark comes from the row's record in the model, not from the list's texts.
-    if (m_view.MarkRow(m_listCtrl.GetNextItem(-1, LVNI_SELECTED))) Invalidate(TRUE);
+    MarkSelectedRow();
     *pResult = 0;
+}
+
+void CLumbrackDlg::MarkSelectedRow()
+{
+    // The mark comes from the row's record in the model, not from the list's texts.
+    // Only where the mark was and where it goes is painted again.
+    const RECT before = MarkArea(m_view.Mark());
+    if (!m_view.MarkRow(m_listCtrl.GetNextItem(-1, LVNI_SELECTED))) return;
+    InvalidateRect(&before, TRUE);
+    const RECT after = MarkArea(m_view.Mark());
+    InvalidateRect(&after, TRUE);
+}
+
+void CLumbrackDlg::InvalidateShown()
+{
+    const RECT sheet = {kImageLeft, kImageTop, kImageLeft + m_view.DrawnWidth(),
+                        kImageTop + m_view.DrawnHeight()};
+    InvalidateRect(&sheet, TRUE);
+    const RECT mark = MarkArea(m_view.Mark());
+    InvalidateRect(&mark, TRUE);
 }

@@ -5,6 +5,7 @@
 // a double-clicked row. What is shown lives in the portable model (model/sheetview.h):
 // this class moves values between window messages and that model. The list holds no
 // rows of its own (an owner-data list): it asks the model for each text it shows.
+// The paint draws a picture of the sheet kept since the last decode of its file.
 //
 // Members are public so that window tests can read the state behind what is shown.
 
@@ -12,6 +13,7 @@
 #include "controls/hyperlink.h"
 #include "model/sheetview.h"
 #include "plist/descriptor.h"
+#include "viewer/sheetpicture.h"
 
 class CLumbrackDlg : public CDialog {
 public:
@@ -27,6 +29,7 @@ public:
     CString m_strPngName;    // the chosen file's name without its folder
     CString m_strPngPath;    // the chosen file's full path, taken over by m_strImagePath at show
     SheetView m_view;        // the shown sheet, its rows and the mark
+    SheetPicture m_picture;  // what the paint draws of the sheet, with its file's identity
     // Reads the descriptor at show; tests put a failing reader here.
     DescriptorRead (*m_pfnReadDescriptor)(const CString& path) = &ReadDescriptor;
     CStatic m_stInfo;
@@ -57,10 +60,16 @@ public:
     void OnDblclkSpriteList(NMHDR* pNMHDR, LRESULT* pResult);
     void OnGetDispInfoSpriteList(NMHDR* pNMHDR, LRESULT* pResult);
     void OnFindItemSpriteList(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnSysColorChange();
 
     DECLARE_MESSAGE_MAP()
 
 private:
     void FillList();
+    void PaintSheet(CDC& dc);
+    // Has the shown sheet and its mark painted again (and nothing else).
+    void InvalidateShown();
+    // Outlines the sprite of the list's selected row; nothing when none is selected.
+    void MarkSelectedRow();
     void CopyToClipboard(const CString& name);
 };
