@@ -398,3 +398,20 @@ void CLumbrackDlg::InvalidateShown()
     const RECT mark = MarkArea(m_view.Mark());
     InvalidateRect(&mark, TRUE);
 }
+
+void CLumbrackDlg::OnOK()
+{
+    // In a dialog Enter never reaches the control with the focus: the dialog manager
+    // sends IDOK unless that control is the default push button (under Wine a push
+    // button with the focus is not made the default one). So look at the focus here.
+    HWND focus = ::GetFocus();
+    if (!focus || !::IsChild(m_hWnd, focus)) return;
+    if (focus == m_listCtrl.m_hWnd) {
+        MarkSelectedRow();
+        return;
+    }
+    const LRESULT code = ::SendMessageW(focus, WM_GETDLGCODE, 0, 0);
+    if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
+        SendMessage(WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(focus), BN_CLICKED),
+                    reinterpret_cast<LPARAM>(focus));
+}

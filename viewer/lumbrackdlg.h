@@ -48,6 +48,9 @@ public:
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    // Enter arrives as IDOK. It never closes this window: it presses the push button
+    // that has the focus, or outlines the selected row when the list has it.
+    void OnOK() override;
 
     void OnSysCommand(UINT nID, LPARAM lParam);
     void OnPaint();
