@@ -31,6 +31,18 @@ RECT MarkArea(const MarkRect& mark)
                 limit(std::max(y0, y1) + 3)};
 }
 
+// The wait cursor while it lives, then the cursor shown before.
+class WaitCursor {
+public:
+    WaitCursor() : m_previous(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
+    ~WaitCursor() { ::SetCursor(m_previous); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    HCURSOR m_previous;
+};
+
 // A movable global block holding `size` bytes of `data`; null (and nothing left
 // allocated) when it cannot be allocated or locked.
 HGLOBAL MakeClipboardBlock(const void* data, size_t size)
@@ -193,6 +205,8 @@ void CLumbrackDlg::OnBnClickedShow()
         ShowInfo(kNotLoaded);
         return;
     }
+    // Reading a large sheet or descriptor takes a while.
+    WaitCursor wait;
     if (m_listCtrl.GetItemCount() > 0) m_listCtrl.DeleteAllItems();
     try {
         // The sheet is opened by its full path, whatever the current directory is.
