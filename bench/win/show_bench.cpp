@@ -4,21 +4,25 @@
 // 1. A 4096 x 4096 sheet of 1024 sprites. Alternately, several times each:
 //      show:    "显示图像" pressed on the real main window (sheet, scale, info line,
 //               descriptor, rows);
-//      first paint: the paint that follows the show;
+//      first paint: the paint that follows the show (show + first paint: until the
+//               sheet is on screen);
 //      repaint: the whole window invalidated and painted again, nothing changed;
 //      decode:  GDI+ loading the same file alone (load, width, height, dispose), the
 //               part of a show that nothing can avoid;
 //      mark:    a row double-clicked, with the repaint that outlines its sprite.
 // 2. A descriptor of 200,000 sprites over a 512 x 512 sheet:
+//      read:    the descriptor read alone (ReadDescriptor), the part of a show that
+//               the window cannot avoid;
 //      show:    "显示图像" until everything it changed is painted;
 //      hover:   a pointer move that names another sprite (a scan of every sprite),
 //               with the info line painted;
 //      mark:    a far row double-clicked, with its repaint;
 //      clear:   "清除数据" until everything it changed is painted.
-// 3. For each sheet, Lumbrack.exe started on it as its own process: the time until
-//    the sheet is drawn, its peak working set (read from this process through
-//    GetProcessMemoryInfo on the child's handle) after a repaint and an outlined
-//    row, and the time it takes to end once its window is closed.
+// 3. For each sheet, and for the same small sheet with 4 sprites (what the process
+//    needs whatever it shows), Lumbrack.exe started on it as its own process: the
+//    time until the sheet is drawn, its peak working set (read from this process
+//    through GetProcessMemoryInfo on the child's handle) after a repaint and an
+//    outlined row, and the time it takes to end once its window is closed.
 //
 // It prints medians and the ratios the goals speak of. A figure, not a verdict: it
 // never fails. Usage: show_bench [PATH\Lumbrack.exe] (default: the one built beside).
@@ -36,6 +40,7 @@
 #include "bench/win/benchfiles.h"
 #include "bench/win/viewerprocess.h"
 #include "model/sheetgeometry.h"
+#include "plist/descriptor.h"
 #include "res/resource.h"
 #include "tests/e2e/windriver.h"
 #include "viewer/lumbrackdlg.h"
@@ -50,6 +55,7 @@ const int kLargeSide = 4096;
 const int kLargeCell = 128;  // 32 x 32 sprites
 const int kManySprites = 200000;
 const int kManySide = 512;
+const int kSmallSprites = 4;
 const int kProcessTimeoutMs = 120000;
 
 double Now()
@@ -72,6 +78,17 @@ void Pump()
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+}
+
+// The descriptor read inside the last show, timed through the window's reader hook.
+double g_readInShowMs = 0;
+
+DescriptorRead TimedRead(const CString& path)
+{
+    const double start = Now();
+    DescriptorRead read = ReadDescriptor(path);
+    g_readInShowMs = Now() - start;
+    return read;
 }
 
 double TimeDecode(const std::wstring& png)
@@ -147,7 +164,7 @@ void LargeSheet(const std::wstring& png, const std::wstring& exe)
     std::printf("%d x %d sheet of %d sprites, %.1f MB PNG; medians of %d\n", kLargeSide, kLargeSide,
                 (kLargeSide / kLargeCell) * (kLargeSide / kLargeCell),
                 double(benchfiles::FileBytes(png)) / 1e6, kRuns);
-    std::vector<double> show, first, repaint, decode, mark;
+    std::vector<double> show, first, shownAndPainted, repaint, decode, mark;
     int rows = 0;
     {
         CLumbrackDlg dlg;
@@ -160,6 +177,7 @@ void LargeSheet(const std::wstring& png, const std::wstring& exe)
             double start = Now();
             dlg.UpdateWindow();
             first.push_back(Now() - start);
+            shownAndPainted.push_back(show.back() + first.back());
             Pump();
             rows = dlg.m_listCtrl.GetItemCount();
             start = Now();
@@ -178,6 +196,8 @@ void LargeSheet(const std::wstring& png, const std::wstring& exe)
     std::printf("  decode alone  %8.1f ms\n", d);
     std::printf("  show          %8.1f ms  = %.3f x decode (goal <= 1.1)\n", s, s / d);
     std::printf("  first paint   %8.1f ms\n", Median(first));
+    const double visible = Median(shownAndPainted);
+    std::printf("  show+paint    %8.1f ms  = %.3f x decode (the sheet on screen)\n", visible, visible / d);
     std::printf("  repaint       %8.1f ms  = %.3f x decode (goal <= 0.05)\n", r, r / d);
     std::printf("  mark+repaint  %8.1f ms\n", Median(mark));
     PrintProcess(viewerprocess::Measure(exe, png, rows, POINT{20 + 300, 50 + 300}, 500, kProcessTimeoutMs),
@@ -189,15 +209,24 @@ void ManySprites(const std::wstring& png, const std::wstring& plist, const std::
 {
     std::printf("%d sprites over a %d x %d sheet, %.1f MB descriptor; medians of %d\n", kManySprites,
                 kManySide, kManySide, double(benchfiles::FileBytes(plist)) / 1e6, kRuns);
-    std::vector<double> show, hover, mark, clear;
+    std::vector<double> read, show, beyondRead, hover, mark, clear;
     int rows = 0;
     {
         CLumbrackDlg dlg;
         dlg.Create(IDD_MAIN);
         dlg.ImportPng(L"many.png", png.c_str());
+        dlg.m_pfnReadDescriptor = &TimedRead;
         Pump();
         for (int i = 0; i < kRuns; ++i) {
+            {
+                const double start = Now();
+                const DescriptorRead alone = ReadDescriptor(plist.c_str());
+                read.push_back(Now() - start);
+                if (alone.descriptor.SpriteCount() != size_t(kManySprites))
+                    std::printf("  read: wrong sprite count\n");
+            }
             show.push_back(TimeClick(dlg, IDC_SHOW, true));
+            beyondRead.push_back(show.back() - g_readInShowMs);
             Pump();
             rows = dlg.m_listCtrl.GetItemCount();
             // Sprites 0 and 1 are the only ones under these points: the hit test
@@ -216,7 +245,9 @@ void ManySprites(const std::wstring& png, const std::wstring& plist, const std::
         dlg.DestroyWindow();
     }
     std::printf("  rows listed %d\n", rows);
+    std::printf("  read alone    %8.1f ms\n", Median(read));
     std::printf("  show          %8.1f ms  (goal <= 500)\n", Median(show));
+    std::printf("  show - read   %8.1f ms  (the show without its descriptor read)\n", Median(beyondRead));
     std::printf("  hover         %8.2f ms  (goal: within today's ~10)\n", Median(hover));
     std::printf("  mark+repaint  %8.1f ms  (goal <= 50)\n", Median(mark));
     std::printf("  clear         %8.1f ms  (goal <= 50)\n", Median(clear));
@@ -257,13 +288,20 @@ int main(int argc, char** argv)
     {
         CWinApp app;
         benchfiles::TempFolder folder(L"show-bench");
-        const std::wstring large = folder.Path(L"sheet.png"), many = folder.Path(L"many.png");
+        const std::wstring large = folder.Path(L"sheet.png"), many = folder.Path(L"many.png"),
+                           small = folder.Path(L"small.png");
+        const std::vector<Frame> manyFrames = ManyFrames();
         const double made = Now();
         if (!benchfiles::WriteSheet(large, kLargeSide, kLargeCell) ||
             !benchfiles::WriteDescriptor(folder.Path(L"sheet.plist"), LargeFrames(), kLargeSide,
                                          kLargeSide) ||
             !benchfiles::WriteSheet(many, kManySide, 32) ||
-            !benchfiles::WriteDescriptor(folder.Path(L"many.plist"), ManyFrames(), kManySide, kManySide)) {
+            !benchfiles::WriteDescriptor(folder.Path(L"many.plist"), manyFrames, kManySide, kManySide) ||
+            !CopyFileW(many.c_str(), small.c_str(), FALSE) ||
+            !benchfiles::WriteDescriptor(
+                folder.Path(L"small.plist"),
+                std::vector<Frame>(manyFrames.begin(), manyFrames.begin() + kSmallSprites), kManySide,
+                kManySide)) {
             std::printf("show_bench: could not write the sheets in %ls\n", folder.Path(L"").c_str());
             rc = 1;
         } else {
@@ -271,6 +309,10 @@ int main(int argc, char** argv)
             LargeSheet(large, exe);
             std::printf("\n");
             ManySprites(many, folder.Path(L"many.plist"), exe);
+            std::printf("\nthe %d x %d sheet with %d sprites\n", kManySide, kManySide, kSmallSprites);
+            PrintProcess(viewerprocess::Measure(exe, small, kSmallSprites, POINT{20 + 100, 50 + 100}, 1,
+                                                kProcessTimeoutMs),
+                         0);
         }
     }
     Gdiplus::GdiplusShutdown(token);
