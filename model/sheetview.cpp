@@ -50,6 +50,38 @@ CString SheetView::Cell(int row, int column) const
     return FromUtf8(CellText(row, SpriteAt(row), column));
 }
 
+namespace {
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool BeginsWith(const std::string& text, const std::string& start)
+{
+    if (start.size() > text.size()) return false;
+    for (size_t i = 0; i < start.size(); ++i)
+        if (AsciiLower(text[i]) != AsciiLower(start[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+int SheetView::FindRow(const CString& text, int start, bool whole, bool wrap) const
+{
+    const std::string wanted = EncodeUtf8(text);
+    const int count = RowCount();
+    if (wanted.empty() || count == 0) return -1;
+    if (start < 0 || start >= count) start = 0;
+    const int steps = wrap ? count : count - start;
+    for (int step = 0; step < steps; ++step) {
+        const int row = (start + step) % count;
+        const std::string cell = CellText(row, m_sprites[size_t(row)], 0);
+        if (BeginsWith(cell, wanted) && (!whole || cell.size() == wanted.size())) return row;
+    }
+    return -1;
+}
+
 int SheetView::RowAt(int clientX, int clientY) const
 {
     if (m_hitRects.empty()) return -1;

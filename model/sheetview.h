@@ -40,6 +40,11 @@ public:
     const Sprite& SpriteAt(int row) const { return m_sprites[size_t(row)]; }
     // The text of a list cell, as the list shows it.
     CString Cell(int row, int column) const;
+    // The row the list moves to as the user types `text`: the first row from
+    // `start` on whose first column begins with it (ASCII letters in either case),
+    // or, when `whole`, equals it; after the last row the search goes on from the
+    // first when `wrap`. -1 when no row matches or the text is empty.
+    int FindRow(const CString& text, int start, bool whole, bool wrap) const;
 
     // The row of the sprite under client point (x, y): of several, the one listed
     // last; -1 when no sprite is there.

@@ -1,21 +1,16 @@
 #include "viewer/lumbrackdlg.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <memory>
 
-// GDI+ needs the COM declarations that WIN32_LEAN_AND_MEAN leaves out.
 #include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include "framework/core/utf8.h"
 #include "model/viewtexts.h"
 #include "res/resource.h"
 #include "viewer/aboutdlg.h"
-
-using Gdiplus::GpGraphics;
-using Gdiplus::GpImage;
 
 namespace {
 
@@ -25,36 +20,28 @@ const wchar_t kPngError[] = L"读取PNG错误...";
 const wchar_t kNoSprites[] = L"plist中没有图片信息...";
 const wchar_t kClipboardUnavailable[] = L"剪切板不可用T_T";
 
-// GDI+ objects that live within one handler.
-struct ImageDeleter {
-    void operator()(GpImage* image) const { Gdiplus::DllExports::GdipDisposeImage(image); }
-};
-struct GraphicsDeleter {
-    void operator()(GpGraphics* graphics) const { Gdiplus::DllExports::GdipDeleteGraphics(graphics); }
-};
-using ScopedImage = std::unique_ptr<GpImage, ImageDeleter>;
-using ScopedGraphics = std::unique_ptr<GpGraphics, GraphicsDeleter>;
-
-// The image in `path`, or null when it cannot be loaded (an empty path included).
-ScopedImage LoadImage(const CString& path)
+// The client pixels the mark's outline may colour: its 2-pixel pen reaches one
+// pixel before each line, and its round ends one more. Computed in 64 bits and kept
+// well inside the int range, since a descriptor's values may be as large as an int.
+RECT MarkArea(const MarkRect& mark)
 {
-    GpImage* image = nullptr;
-    if (Gdiplus::DllExports::GdipLoadImageFromFile(path, &image) != Gdiplus::Ok) image = nullptr;
-    return ScopedImage(image);
+    const auto limit = [](long long v) { return LONG(std::max(-(1LL << 30), std::min(1LL << 30, v))); };
+    const long long x0 = mark.x, x1 = x0 + mark.w, y0 = mark.y, y1 = y0 + mark.h;
+    return RECT{limit(std::min(x0, x1) - 2), limit(std::min(y0, y1) - 2), limit(std::max(x0, x1) + 3),
+                limit(std::max(y0, y1) + 3)};
 }
 
-// The size of the image in `path`; false when it cannot be loaded (an empty path
-// included). The image is released before returning: GDI+ keeps its file open
-// while it lives, which would stop a packer from writing the sheet.
-bool ReadImageSize(const CString& path, UINT& width, UINT& height)
-{
-    ScopedImage image = LoadImage(path);
-    width = height = 0;
-    if (!image) return false;
-    Gdiplus::DllExports::GdipGetImageWidth(image.get(), &width);
-    Gdiplus::DllExports::GdipGetImageHeight(image.get(), &height);
-    return true;
-}
+// The wait cursor while it lives, then the cursor shown before.
+class WaitCursor {
+public:
+    WaitCursor() : m_previous(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
+    ~WaitCursor() { ::SetCursor(m_previous); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    HCURSOR m_previous;
+};
 
 // A movable global block holding `size` bytes of `data`; null (and nothing left
 // allocated) when it cannot be allocated or locked.
@@ -109,6 +96,9 @@ BEGIN_MESSAGE_MAP(CLumbrackDlg, CDialog)
     ON_MESSAGE(WM_ENTERMENULOOP, &CLumbrackDlg::OnEnterMenuLoop)
     ON_MESSAGE(WM_EXITMENULOOP, &CLumbrackDlg::OnExitMenuLoop)
     ON_MESSAGE(WM_DESTROY, &CLumbrackDlg::OnDestroy)
+    ON_NOTIFY(LVN_GETDISPINFOW, IDC_SPRITE_LIST, &CLumbrackDlg::OnGetDispInfoSpriteList)
+    ON_NOTIFY(LVN_ODFINDITEMW, IDC_SPRITE_LIST, &CLumbrackDlg::OnFindItemSpriteList)
+    ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
 void CLumbrackDlg::DoDataExchange(CDataExchange* pDX)
@@ -160,14 +150,15 @@ BOOL CLumbrackDlg::OnInitDialog()
 void CLumbrackDlg::ResetView()
 {
     StopWatching();
+    InvalidateShown();
     m_strImagePath.Empty();
     m_strPlistPath.Empty();
     m_view.Clear();
+    m_picture.Forget();
     m_stFileName.SetWindowText(L"");
     m_stInfo.SetWindowText(L"");
     m_listCtrl.DeleteAllItems();
     UpdateData(TRUE);
-    Invalidate(TRUE);
 }
 
 void CLumbrackDlg::ShowInfo(CString text)
@@ -222,22 +213,35 @@ void CLumbrackDlg::OnBnClickedShow()
         return;
     }
     ++m_nShows;
-    m_listCtrl.DeleteAllItems();
+    // Reading a large sheet or descriptor takes a while.
+    WaitCursor wait;
+    if (m_listCtrl.GetItemCount() > 0) m_listCtrl.DeleteAllItems();
     try {
         // The sheet is opened by its full path, whatever the current directory is.
         m_strImagePath = m_strPngPath;
+        InvalidateShown();  // the sheet and mark shown until now
         // Watched before the files are read: a change made while they are read is
         // seen too.
         WatchShownSheet();
-        UINT width = 0, height = 0;
-        const bool image = ReadImageSize(m_strImagePath, width, height);
-        m_view.ShowSheet(float(width), float(height));
+        bool image = false;
+        {
+            // One decode gives the sheet's size and the picture the paints show;
+            // the file is let go before the descriptor is read. Its identity is
+            // read first: a change during the decode is seen by the next paint.
+            const FileStamp stamp = FileStamp::Of(m_strImagePath);
+            const LoadedImage loaded(m_strImagePath);
+            image = bool(loaded);
+            m_view.ShowSheet(float(loaded.Width()), float(loaded.Height()));
+            const RECT drawn = {kImageLeft, kImageTop, kImageLeft + m_view.DrawnWidth(),
+                                kImageTop + m_view.DrawnHeight()};
+            m_picture.Draw(m_hWnd, loaded.Get(), drawn, stamp);
+        }
         // A sheet that cannot be loaded is said first, and its message stays: the
         // descriptor is still read and its rows listed.
         ShowInfo(image ? CString() : CString(kPngError));
-        Invalidate(TRUE);
+        InvalidateShown();
 
-        DescriptorRead read = ReadSheetDescriptor(m_strPlistPath, m_strPngName);
+        DescriptorRead read = m_pfnReadDescriptor(m_strPlistPath, m_strPngName);
         if (read.status == DescriptorRead::CannotOpen || read.status == DescriptorRead::Failed) {
             if (image) ShowInfo(kPlistError);
             return;
@@ -248,7 +252,6 @@ void CLumbrackDlg::OnBnClickedShow()
     } catch (...) {
         // Memory ran out while reading or listing: the show ends with no rows. The
         // message is set without making a string, which could fail again.
-        m_listCtrl.SendMessage(WM_SETREDRAW, TRUE);
         m_listCtrl.DeleteAllItems();
         m_view.ClearRows();
         m_stInfo.SetWindowText(kPlistError);
@@ -257,15 +260,41 @@ void CLumbrackDlg::OnBnClickedShow()
 
 void CLumbrackDlg::FillList()
 {
-    // The list is redrawn once, after all its rows are in: a visible list view that
-    // updates itself after every insertion takes many milliseconds per row.
-    m_listCtrl.SendMessage(WM_SETREDRAW, FALSE);
-    for (int i = 0; i < m_view.RowCount(); ++i) {
-        m_listCtrl.InsertItem(i, m_view.Cell(i, 0));
-        for (int col = 1; col < kColumnCount; ++col) m_listCtrl.SetItemText(i, col, m_view.Cell(i, col));
+    // The list holds no rows: it learns how many there are and asks the model for
+    // the texts it shows (LVN_GETDISPINFO). Any number of rows costs the same.
+    m_listCtrl.SetItemCountEx(m_view.RowCount(), 0);
+}
+
+void CLumbrackDlg::OnGetDispInfoSpriteList(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(pNMHDR)->item;
+    *pResult = 0;
+    if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
+    item.pszText[0] = L'\0';
+    if (item.iItem < 0 || item.iItem >= m_view.RowCount() || item.iSubItem < 0 ||
+        item.iSubItem >= kColumnCount)
+        return;
+    try {
+        const CString text = m_view.Cell(item.iItem, item.iSubItem);
+        lstrcpynW(item.pszText, text, item.cchTextMax);
+    } catch (...) {
+        // Memory ran out making the text: the cell stays empty this time.
     }
-    m_listCtrl.SendMessage(WM_SETREDRAW, TRUE);
-    m_listCtrl.Invalidate(TRUE);
+}
+
+void CLumbrackDlg::OnFindItemSpriteList(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    // The list asks which row to move to as the user types.
+    const NMLVFINDITEMW* find = reinterpret_cast<NMLVFINDITEMW*>(pNMHDR);
+    *pResult = -1;
+    const LVFINDINFOW& info = find->lvfi;
+    if (!(info.flags & (LVFI_STRING | LVFI_PARTIAL)) || !info.psz) return;
+    try {
+        *pResult = m_view.FindRow(info.psz, find->iStart, !(info.flags & LVFI_PARTIAL),
+                                  (info.flags & LVFI_WRAP) != 0);
+    } catch (...) {
+        // Memory ran out: no row is found.
+    }
 }
 
 void CLumbrackDlg::OnPaint()
@@ -287,14 +316,7 @@ void CLumbrackDlg::OnPaint()
     // are drawn on top of it, whole, in every paint.
     CDialog::OnPaint();
     CClientDC dc(this);
-    GpGraphics* rawGraphics = nullptr;
-    Gdiplus::DllExports::GdipCreateFromHDC(dc.GetSafeHdc(), &rawGraphics);
-    ScopedGraphics graphics(rawGraphics);
-    ScopedImage image = LoadImage(m_strImagePath);
-    if (graphics && image) {
-        Gdiplus::DllExports::GdipDrawImageRectI(graphics.get(), image.get(), kImageLeft, kImageTop,
-                                                m_view.DrawnWidth(), m_view.DrawnHeight());
-    }
+    PaintSheet(dc);
     const MarkRect& mark = m_view.Mark();
     CPen pen(PS_SOLID, 2, RGB(255, 0, 0));
     CSelectObject selected(dc, pen);
@@ -303,6 +325,28 @@ void CLumbrackDlg::OnPaint()
     dc.LineTo(mark.x + mark.w, mark.y + mark.h);
     dc.LineTo(mark.x + mark.w, mark.y);
     dc.LineTo(mark.x, mark.y);
+}
+
+void CLumbrackDlg::PaintSheet(CDC& dc)
+{
+    if (m_strImagePath.IsEmpty()) return;
+    // The sheet always shows the file's present content: only when its identity
+    // changed since the picture was made is it decoded and drawn again.
+    const FileStamp stamp = FileStamp::Of(m_strImagePath);
+    if (!m_picture.IsOf(m_hWnd, stamp)) {
+        const LoadedImage loaded(m_strImagePath);
+        const RECT drawn = {kImageLeft, kImageTop, kImageLeft + m_view.DrawnWidth(),
+                            kImageTop + m_view.DrawnHeight()};
+        m_picture.Draw(m_hWnd, loaded.Get(), drawn, stamp);
+    }
+    m_picture.CopyTo(dc);
+}
+
+void CLumbrackDlg::OnSysColorChange()
+{
+    // The picture holds the window's background colour: make it again.
+    m_picture.Forget();
+    Invalidate(TRUE);
 }
 
 void CLumbrackDlg::OnMouseMove(UINT nFlags, CPoint point)
@@ -356,7 +400,43 @@ void CLumbrackDlg::CopyToClipboard(const CString& name)
 
 void CLumbrackDlg::OnDblclkSpriteList(NMHDR* /*pNMHDR*/, LRESULT* pResult)
 {
-    // The mark comes from the row's record in the model, not from the list's texts.
-    if (m_view.MarkRow(m_listCtrl.GetNextItem(-1, LVNI_SELECTED))) Invalidate(TRUE);
+    MarkSelectedRow();
     *pResult = 0;
+}
+
+void CLumbrackDlg::MarkSelectedRow()
+{
+    // The mark comes from the row's record in the model, not from the list's texts.
+    // Only where the mark was and where it goes is painted again.
+    const RECT before = MarkArea(m_view.Mark());
+    if (!m_view.MarkRow(m_listCtrl.GetNextItem(-1, LVNI_SELECTED))) return;
+    InvalidateRect(&before, TRUE);
+    const RECT after = MarkArea(m_view.Mark());
+    InvalidateRect(&after, TRUE);
+}
+
+void CLumbrackDlg::InvalidateShown()
+{
+    const RECT sheet = {kImageLeft, kImageTop, kImageLeft + m_view.DrawnWidth(),
+                        kImageTop + m_view.DrawnHeight()};
+    InvalidateRect(&sheet, TRUE);
+    const RECT mark = MarkArea(m_view.Mark());
+    InvalidateRect(&mark, TRUE);
+}
+
+void CLumbrackDlg::OnOK()
+{
+    // In a dialog Enter never reaches the control with the focus: the dialog manager
+    // sends IDOK unless that control is the default push button (under Wine a push
+    // button with the focus is not made the default one). So look at the focus here.
+    HWND focus = ::GetFocus();
+    if (!focus || !::IsChild(m_hWnd, focus)) return;
+    if (focus == m_listCtrl.m_hWnd) {
+        MarkSelectedRow();
+        return;
+    }
+    const LRESULT code = ::SendMessageW(focus, WM_GETDLGCODE, 0, 0);
+    if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
+        SendMessage(WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(focus), BN_CLICKED),
+                    reinterpret_cast<LPARAM>(focus));
 }

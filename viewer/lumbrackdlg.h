@@ -3,7 +3,9 @@
 // draws the sheet scaled into 800 x 600 at client pixel (20, 50), lists its sprites,
 // names the sprite under the pointer, copies it on a click and outlines the sprite of
 // a double-clicked row. What is shown lives in the portable model (model/sheetview.h):
-// this class moves values between window messages and that model.
+// this class moves values between window messages and that model. The list holds no
+// rows of its own (an owner-data list): it asks the model for each text it shows.
+// The paint draws a picture of the sheet kept since the last decode of its file.
 //
 // Members are public so that window tests can read the state behind what is shown.
 
@@ -12,6 +14,7 @@
 #include "model/sheetview.h"
 #include "plist/descriptor.h"
 #include "viewer/folderwatch.h"
+#include "viewer/sheetpicture.h"
 
 class CLumbrackDlg : public CDialog {
 public:
@@ -27,6 +30,10 @@ public:
     CString m_strPngName;    // the chosen file's name without its folder
     CString m_strPngPath;    // the chosen file's full path, taken over by m_strImagePath at show
     SheetView m_view;        // the shown sheet, its rows and the mark
+    SheetPicture m_picture;  // what the paint draws of the sheet, with its file's identity
+    // Reads the descriptor at show; a test puts its own reader here.
+    DescriptorRead (*m_pfnReadDescriptor)(const CString& plistPath,
+                                          const CString& pngName) = &ReadSheetDescriptor;
     CStatic m_stInfo;
     CListCtrl m_listCtrl;
     CStatic m_stFileName;
@@ -43,6 +50,9 @@ public:
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    // Enter arrives as IDOK. It never closes this window: it presses the push button
+    // that has the focus, or outlines the selected row when the list has it.
+    void OnOK() override;
 
     void OnSysCommand(UINT nID, LPARAM lParam);
     void OnPaint();
@@ -53,6 +63,9 @@ public:
     void OnBnClickedClear();
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnDblclkSpriteList(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGetDispInfoSpriteList(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnFindItemSpriteList(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnSysColorChange();
 
     // Following the shown sheet's files (sheetfollow.cpp): when the sheet or its
     // descriptor is written, replaced or renamed over, the sheet is shown again once
@@ -86,5 +99,10 @@ public:
 
 private:
     void FillList();
+    void PaintSheet(CDC& dc);
+    // Has the shown sheet and its mark painted again (and nothing else).
+    void InvalidateShown();
+    // Outlines the sprite of the list's selected row; nothing when none is selected.
+    void MarkSelectedRow();
     void CopyToClipboard(const CString& name);
 };

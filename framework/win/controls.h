@@ -23,6 +23,11 @@ public:
     BOOL DeleteAllItems();
     int GetNextItem(int nItem, int nFlags) const;
     BOOL SetItemState(int nItem, UINT nState, UINT nMask);
+    // The number of rows of an owner-data list (LVS_OWNERDATA); dwFlags: LVSICF_*.
+    BOOL SetItemCountEx(int nItems, DWORD dwFlags = LVSICF_NOINVALIDATEALL)
+    {
+        return BOOL(::SendMessageW(m_hWnd, LVM_SETITEMCOUNT, WPARAM(nItems), LPARAM(dwFlags)));
+    }
     DECLARE_MESSAGE_MAP()
 };
 

@@ -111,6 +111,10 @@ public:                                                         \
                                                UINT(LOWORD(l)), UINT(HIWORD(l))); \
         return LRESULT(done); } },
 
+#define ON_WM_SYSCOLORCHANGE()                                                  \
+    { WM_SYSCOLORCHANGE, 0, 0, 0, [](CCmdTarget* self, WPARAM, LPARAM) -> LRESULT { \
+        LUMBRACK_SELF->OnSysColorChange(); return 0; } },
+
 #define ON_WM_TIMER()                                                           \
     { WM_TIMER, 0, 0, 0, [](CCmdTarget* self, WPARAM w, LPARAM) -> LRESULT {    \
         LUMBRACK_SELF->OnTimer(UINT_PTR(w)); return 0; } },

@@ -135,6 +135,31 @@ TEST(SheetView, CellsAreTheRowTextsAsTheListShowsThem)
         EXPECT_EQ(view.Cell(0, column).str(), expected[column]);
 }
 
+TEST(SheetView, TypedTextFindsTheNextRowWhoseNumberBeginsWithIt)
+{
+    std::vector<Sprite> sprites;
+    for (int i = 0; i < 25; ++i) sprites.push_back(MakeSprite("s" + std::to_string(i), i, 0, 1, 1));
+    const SheetView view = ViewOf(std::move(sprites));
+    const struct {
+        const wchar_t* text;
+        int start;
+        bool whole, wrap;
+        int row;
+    } cases[] = {
+        {L"1", 0, false, true, 1},    {L"1", 2, false, true, 10},    {L"12", 0, false, true, 12},
+        {L"2", 3, false, true, 20},   {L"2", 21, false, true, 21},   {L"1", 20, false, true, 1},
+        {L"1", 20, false, false, -1}, {L"24", 24, false, false, 24}, {L"1", 2, true, true, 1},
+        {L"1", 2, true, false, -1},   {L"30", 0, false, true, -1},   {L"", 0, false, true, -1},
+        {L"x", 0, false, true, -1},   {L"7", -1, false, true, 7},    {L"7", 99, false, false, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "\"" << EncodeUtf8(c.text) << "\" from " << c.start
+                                        << (c.whole ? " whole" : "") << (c.wrap ? " wrap" : ""));
+        EXPECT_EQ(view.FindRow(c.text, c.start, c.whole, c.wrap), c.row);
+    }
+    EXPECT_EQ(SheetView().FindRow(L"0", 0, false, true), -1) << "no rows";
+}
+
 TEST(FromPositional, KeepsEveryRecordAndSaysTheLastIsThePseudoRecord)
 {
     CList<PNGCfg, PNGCfg> records;

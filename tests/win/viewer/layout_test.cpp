@@ -30,7 +30,9 @@ TEST_F(LayoutTest, EveryControlHasItsIdClassTextAndStyle)
         {IDC_IMPORT, L"Button", L"导入PNG", 0x50010000, 0, 0},
         // The dialog manager draws a control's WS_BORDER as a sunken client edge, and
         // the list shows a horizontal scroll bar: its columns are wider than it is.
-        {IDC_SPRITE_LIST, L"SysListView32", L"", 0x50810805 & ~WS_BORDER, WS_HSCROLL, WS_EX_CLIENTEDGE},
+        // The list holds no rows of its own (LVS_OWNERDATA, 0x1000): it asks the
+        // window for the texts it shows, so that any number of rows costs the same.
+        {IDC_SPRITE_LIST, L"SysListView32", L"", 0x50811805 & ~WS_BORDER, WS_HSCROLL, WS_EX_CLIENTEDGE},
         {IDC_SHOW, L"Button", L"显示图像", 0x50010000, 0, 0},
         // The info line and the file name show "&" as itself (SS_NOPREFIX).
         {IDC_INFO, L"Static", L"", 0x5002020C | SS_NOPREFIX, 0, 0},

@@ -127,6 +127,29 @@ TEST_F(SheetTest, ShowingTwiceRebuildsTheListAndClearsTheMark)
     EXPECT_EQ(Cell(2, 1), L"tcc_grossini_dance_08.png");
 }
 
+HCURSOR g_cursorWhileReading = nullptr;
+
+DescriptorRead ReadNotingTheCursor(const CString& plistPath, const CString& pngName)
+{
+    g_cursorWhileReading = GetCursor();
+    return ReadSheetDescriptor(plistPath, pngName);
+}
+
+TEST_F(SheetTest, AShowShowsTheWaitCursorUntilItEnds)
+{
+    const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+    const HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    const HCURSOR arrow = GetCursor();
+    ASSERT_NE(arrow, wait);
+    Dlg().m_pfnReadDescriptor = &ReadNotingTheCursor;
+    ImportAndShow(Fixture("tcc_issue_1.png"));
+    const HCURSOR after = GetCursor();
+    SetCursor(before);
+    EXPECT_EQ(RowCount(), 3);
+    EXPECT_EQ(g_cursorWhileReading, wait) << "while the descriptor is read";
+    EXPECT_EQ(after, arrow) << "the cursor of before once the show ended";
+}
+
 TEST_F(SheetTest, ShowBeforeImportSaysNothingIsLoaded)
 {
     Click(IDC_SHOW);

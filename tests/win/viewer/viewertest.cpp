@@ -101,6 +101,22 @@ bool WritePng(const std::wstring& path, int width, int height, COLORREF colour)
     return ok;
 }
 
+bool WritePixels(const std::wstring& path, int width, int height, UINT32 (*argb)(int x, int y))
+{
+    static const CLSID kPngEncoder = {
+        0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+    std::vector<UINT32> pixels(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels[size_t(y) * size_t(width) + size_t(x)] = argb(x, y);
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    if (GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppARGB,
+                                  reinterpret_cast<BYTE*>(pixels.data()), &bitmap) != Gdiplus::Ok)
+        return false;
+    bool ok = GdipSaveImageToFile(bitmap, path.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
+    GdipDisposeImage(bitmap);
+    return ok;
+}
+
 bool WriteBytes(const std::wstring& path, const std::string& bytes)
 {
     std::ofstream out(path.c_str(), std::ios::binary);
@@ -271,6 +287,12 @@ std::wstring ViewerTest::Cell(int row, int col) const
     item.cchTextMax = 512;
     ::SendMessageW(Item(IDC_SPRITE_LIST), LVM_GETITEMTEXTW, WPARAM(row), LPARAM(&item));
     return buf;
+}
+
+int ViewerTest::SelectedRow() const
+{
+    return int(
+        ::SendMessageW(Item(IDC_SPRITE_LIST), LVM_GETNEXTITEM, WPARAM(-1), MAKELPARAM(LVNI_SELECTED, 0)));
 }
 
 windriver::Capture ViewerTest::Paint()

@@ -39,6 +39,8 @@ private:
 
 // A width x height PNG of one opaque colour.
 bool WritePng(const std::wstring& path, int width, int height, COLORREF colour);
+// A width x height PNG whose pixel (x, y) is argb(x, y) (0xAARRGGBB).
+bool WritePixels(const std::wstring& path, int width, int height, UINT32 (*argb)(int x, int y));
 // Any bytes as a file (an image that cannot be decoded, for instance).
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 // A descriptor in the packing tool's layout: six header lines, 13 lines per sprite,
@@ -70,6 +72,7 @@ protected:
     std::wstring Cell(int row, int col) const;
     bool NoMark() const;         // the marked rectangle is 0, 0, 0, 0
     windriver::Capture Paint();  // repaints now and captures the client area
+    int SelectedRow() const;     // the first selected row of the list, -1 when none
     void Pump();
 
     std::unique_ptr<CLumbrackDlg> m_dlg;
