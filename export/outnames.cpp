@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "framework/core/utf8.h"
+
 namespace {
 
 constexpr size_t kMaxPartUnits = 255;  // UTF-16 units in one file or folder name
@@ -41,25 +43,6 @@ bool DecodeCodePoints(const std::string& text, std::u32string& out)
         out += c;
     }
     return true;
-}
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 std::string ToUtf8(const std::u32string& text)

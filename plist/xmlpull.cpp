@@ -11,6 +11,8 @@
 #include <intrin.h>
 #endif
 
+#include "framework/core/utf8.h"
+
 namespace {
 
 using Byte = unsigned char;
@@ -134,25 +136,6 @@ size_t Utf8Length(const Byte* p, const Byte* end)
         return 4;
     }
     return 0;
-}
-
-void AppendUtf8(std::string& out, uint32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 enum class Ref { Ok, Unterminated, Unknown, BadChar };

@@ -262,12 +262,7 @@ int main(int argc, char** argv)
 {
     // Arguments are UTF-8 (or taken one character per byte when they are not).
     std::vector<CString> args;
-    for (int i = 0; i < argc; ++i) {
-        CString bytes;
-        for (const char* p = argv[i]; *p; ++p) bytes += wchar_t(static_cast<unsigned char>(*p));
-        CString decoded;
-        args.push_back(DecodeUtf8Bytes(bytes, decoded) ? decoded : bytes);
-    }
+    for (int i = 0; i < argc; ++i) args.push_back(FromUtf8(argv[i]));
     return Run(argc, args.data());
 }
 #endif

@@ -20,6 +20,9 @@ bool DecodeUtf8Bytes(const CString& bytes, CString& out);
 // The same for `count` bytes.
 bool DecodeUtf8(const unsigned char* bytes, size_t count, CString& out);
 
+// Appends the UTF-8 bytes of code point c (which must be a scalar value).
+void AppendUtf8(std::string& out, char32_t c);
+
 // The text of UTF-8 bytes; bytes that are not strict UTF-8 are taken one
 // character per byte.
 CString FromUtf8(std::string_view bytes);
