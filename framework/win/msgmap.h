@@ -120,6 +120,17 @@ public:                                                         \
         CDC dc(reinterpret_cast<HDC>(w));                                       \
         return LRESULT(LUMBRACK_SELF->OnEraseBkgnd(&dc)); } },
 
+// void OnContextMenu(CWnd* pWnd, CPoint point): point in screen pixels; (-1, -1)
+// when the keyboard asked for the menu (the menu key, Shift+F10).
+#define ON_WM_CONTEXTMENU()                                                     \
+    { WM_CONTEXTMENU, 0, 0, 0, [](CCmdTarget* self, WPARAM w, LPARAM l) -> LRESULT { \
+        LUMBRACK_SELF->OnContextMenu(CWnd::FromHandle(HWND(w)), LUMBRACK_POINT(l)); return 0; } },
+
+// LRESULT memberFxn(WPARAM, LPARAM): any message, the program's own (WM_APP + n) included.
+#define ON_MESSAGE(message, memberFxn)                                          \
+    { UINT(message), 0, 0, 0, [](CCmdTarget* self, WPARAM w, LPARAM l) -> LRESULT { \
+        return (LUMBRACK_SELF->*(memberFxn))(w, l); } },
+
 #define ON_CONTROL(code, id, memberFxn)                                         \
     { WM_COMMAND, UINT(code), UINT(id), UINT(id),                               \
       [](CCmdTarget* self, WPARAM, LPARAM) -> LRESULT {                         \
