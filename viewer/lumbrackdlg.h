@@ -11,6 +11,7 @@
 #include "controls/hyperlink.h"
 #include "model/sheetview.h"
 #include "plist/descriptor.h"
+#include "viewer/exportrun.h"
 
 class CLumbrackDlg : public CDialog {
 public:
@@ -31,6 +32,7 @@ public:
     CStatic m_stFileName;
     CHyperLink m_link;
     CString m_strStartupFile;
+    SpriteMenuHooks m_menuHooks;  // empty in the program; tests read the sprite menu through it
 
     // Puts every piece of loaded state into its empty form ("清除数据").
     void ResetView();
@@ -52,6 +54,9 @@ public:
     void OnBnClickedClear();
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnDblclkSpriteList(NMHDR* pNMHDR, LRESULT* pResult);
+    // The sprite menu: a right-click on a row or on the sheet, the menu key or
+    // Shift+F10 for the selected row (viewer/contextmenu.h).
+    void OnContextMenu(CWnd* pWnd, CPoint point);
 
     DECLARE_MESSAGE_MAP()
 
