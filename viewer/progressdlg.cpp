@@ -27,7 +27,14 @@ BOOL CProgressDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_target.store(m_hWnd);
     ShowCount();
-    if (!m_start || !m_start(*this)) EndDialog(IDABORT);
+    bool started = false;
+    try {
+        started = m_start && m_start(*this);
+    } catch (...) {
+        // Memory ran out handing the work its copies: nothing runs, nothing will
+        // end the dialog but this.
+    }
+    if (!started) EndDialog(IDABORT);
     return TRUE;
 }
 
