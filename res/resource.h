@@ -5,6 +5,7 @@
 #define IDD_ABOUTBOX  100
 #define IDS_ABOUTBOX  101
 #define IDD_MAIN      102
+#define IDD_PROGRESS  103
 #define IDR_MAINFRAME 128
 
 #define IDM_ABOUTBOX 0x0010
@@ -16,6 +17,10 @@
 #define IDC_CLEAR       1007
 #define IDC_FILE_NAME   1008
 #define IDC_LINK        1010
+
+// The export's progress window.
+#define IDC_PROGRESS_TEXT 1020
+#define IDC_PROGRESS_BAR  1021
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

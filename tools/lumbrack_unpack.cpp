@@ -10,6 +10,7 @@
 
 #include "codec/png.h"
 #include "export/unpack.h"
+#include "export/unpackreport.h"
 #include "framework/core/utf8.h"
 #include "plist/descriptor.h"
 
@@ -60,24 +61,6 @@ void Say(const std::string& text)
     }
 #endif
     fwrite(text.data(), 1, text.size(), stderr);
-}
-
-// A name as it may be shown on a terminal: control characters (which a hostile
-// name may hold to move the cursor or change colours) are written as \xNN.
-std::string Shown(const std::string& text)
-{
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", c);
-            out += code;
-        } else {
-            out += ch;
-        }
-    }
-    return out;
 }
 
 std::filesystem::path ToPath(const CString& text)
@@ -161,7 +144,7 @@ int Run(int argc, const CString* argv)
         } else if (arg == L"--force") {
             options.overwrite = true;
         } else {
-            Say(std::string(kTool) + "unknown option " + Shown(EncodeUtf8(arg)) + "\n" + kUsage);
+            Say(std::string(kTool) + "unknown option " + ShownText(EncodeUtf8(arg)) + "\n" + kUsage);
             return 2;
         }
     }
@@ -179,7 +162,7 @@ int Run(int argc, const CString* argv)
     int dot = sheetName.GetLength() - 1;
     while (dot > 0 && sheetName[dot] != L'.') --dot;
     if (dot <= 0) {
-        Say(std::string(kTool) + "the sheet " + Shown(EncodeUtf8(sheetPath)) +
+        Say(std::string(kTool) + "the sheet " + ShownText(EncodeUtf8(sheetPath)) +
             " has no extension to replace; expected a .png file\n");
         return 2;
     }
@@ -188,7 +171,7 @@ int Run(int argc, const CString* argv)
 
     const DescriptorRead read = ReadSheetDescriptor(base + L".plist", sheetName);
     if (read.status != DescriptorRead::Read) {
-        Say(std::string(kTool) + Shown(read.reason) + "\n");
+        Say(std::string(kTool) + ShownText(read.reason) + "\n");
         return 1;
     }
     const Descriptor& descriptor = read.descriptor;
@@ -197,7 +180,7 @@ int Run(int argc, const CString* argv)
     Image sheet;
     std::string error;
     if (!DecodePng(sheetPath, sheet, error)) {
-        Say(std::string(kTool) + "cannot read the sheet " + Shown(EncodeUtf8(sheetPath)) + ": " + error +
+        Say(std::string(kTool) + "cannot read the sheet " + ShownText(EncodeUtf8(sheetPath)) + ": " + error +
             "\n");
         return 1;
     }
@@ -212,33 +195,28 @@ int Run(int argc, const CString* argv)
 
     size_t written = 0, skipped = 0, refused = 0, failed = 0;
     for (const UnpackResult& r : results) {
-        const std::string name = "\"" + Shown(r.name) + "\"";
-        // The output path when it differs from the name ("icons/heart" -> "icons/heart.png").
-        const std::string where = r.path.empty() || r.path == r.name ? "" : " -> " + Shown(r.path);
         switch (r.kind) {
             case UnpackResult::Written:
                 ++written;
-                if (!r.reason.empty())
-                    Say(std::string(kTool) + "note " + name + where + ": " + r.reason + "\n");
                 break;
             case UnpackResult::Skipped:
                 ++skipped;
-                Say(std::string(kTool) + "skipped " + name + where + ": " + r.reason +
-                    " --force overwrites it.\n");
                 break;
             case UnpackResult::Refused:
                 ++refused;
-                Say(std::string(kTool) + "refused " + name + ": " + Shown(r.reason) + "\n");
                 break;
             case UnpackResult::Failed:
             case UnpackResult::Cancelled:
                 ++failed;
-                Say(std::string(kTool) + "failed " + name + where + ": " + Shown(r.reason) + "\n");
                 break;
         }
+        const std::string line = ResultLine(r);
+        if (line.empty()) continue;
+        Say(std::string(kTool) + line + (r.kind == UnpackResult::Skipped ? " --force overwrites it." : "") +
+            "\n");
     }
     std::string summary = std::string(kTool) + std::to_string(written) + " of " + std::to_string(outputs) +
-                          " files written to " + Shown(EncodeUtf8(outDir));
+                          " files written to " + ShownText(EncodeUtf8(outDir));
     if (skipped) summary += ", " + std::to_string(skipped) + " skipped";
     if (refused) summary += ", " + std::to_string(refused) + " refused";
     if (failed) summary += ", " + std::to_string(failed) + " failed";

@@ -11,6 +11,7 @@
 #include "model/viewtexts.h"
 #include "res/resource.h"
 #include "viewer/aboutdlg.h"
+#include "viewer/contextmenu.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ BEGIN_MESSAGE_MAP(CLumbrackDlg, CDialog)
     ON_NOTIFY(LVN_GETDISPINFOW, IDC_SPRITE_LIST, &CLumbrackDlg::OnGetDispInfoSpriteList)
     ON_NOTIFY(LVN_ODFINDITEMW, IDC_SPRITE_LIST, &CLumbrackDlg::OnFindItemSpriteList)
     ON_WM_SYSCOLORCHANGE()
+    ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 void CLumbrackDlg::DoDataExchange(CDataExchange* pDX)
@@ -439,4 +441,34 @@ void CLumbrackDlg::OnOK()
     if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
         SendMessage(WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(focus), BN_CLICKED),
                     reinterpret_cast<LPARAM>(focus));
+}
+
+void CLumbrackDlg::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    const SpriteMenuPlace place =
+        PlaceSpriteMenu(m_hWnd, m_listCtrl.m_hWnd, m_view, pWnd ? pWnd->m_hWnd : nullptr, point);
+    if (!place.show) {
+        Default();  // over the caption, for one: the system menu
+        return;
+    }
+    const SpriteMenu menu = SpriteMenuFor(m_view, place.row);
+    CScopedMenu popup(BuildSpriteMenu(menu));
+    if (!popup) return;
+    const UINT command = m_menuHooks.trackMenu ? m_menuHooks.trackMenu(popup.Get(), place.at)
+                                               : TrackSpriteMenu(m_hWnd, popup.Get(), place.at);
+    if (!menu.Enabled(command)) return;
+    try {
+        const Sprite& sprite = m_view.SpriteAt(menu.row);
+        if (command == kSpriteCopyName) {
+            CopyToClipboard(FromUtf8(sprite.name));
+        } else {
+            const CString info = command == kSpriteExportOne
+                                     ? ExportSprite(this, m_strImagePath, sprite)
+                                     : ExportSheet(this, m_strImagePath, m_view, m_menuHooks);
+            if (!info.IsEmpty()) ShowInfo(info);
+        }
+    } catch (...) {
+        // Memory ran out: the info line says the command did not finish.
+        m_stInfo.SetWindowText(L"导出失败");
+    }
 }

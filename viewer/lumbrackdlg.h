@@ -15,6 +15,7 @@
 #include "plist/descriptor.h"
 #include "viewer/folderwatch.h"
 #include "viewer/sheetpicture.h"
+#include "viewer/exportrun.h"
 
 class CLumbrackDlg : public CDialog {
 public:
@@ -39,6 +40,7 @@ public:
     CStatic m_stFileName;
     CHyperLink m_link;
     CString m_strStartupFile;
+    SpriteMenuHooks m_menuHooks;  // empty in the program; tests read the sprite menu through it
 
     // Puts every piece of loaded state into its empty form ("清除数据").
     void ResetView();
@@ -94,6 +96,9 @@ public:
     LRESULT OnExitMenuLoop(WPARAM wParam, LPARAM lParam);
     LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR nIDEvent);
+    // The sprite menu: a right-click on a row or on the sheet, the menu key or
+    // Shift+F10 for the selected row (viewer/contextmenu.h).
+    void OnContextMenu(CWnd* pWnd, CPoint point);
 
     DECLARE_MESSAGE_MAP()
 

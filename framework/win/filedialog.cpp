@@ -56,10 +56,10 @@ CString CFileDialog::GetFileName() const
 INT_PTR CFileDialog::DoModal()
 {
     m_strPath.Empty();
-    if (m_bOpen && m_bVistaStyle) {
+    if (m_bVistaStyle || m_bPickFolders) {
         bool available = false;
         int result = ShowItemDialog(&available);
-        if (available) return result;
+        if (available || m_bPickFolders) return result;
     }
     return ShowClassicDialog();
 }
@@ -69,9 +69,9 @@ int CFileDialog::ShowItemDialog(bool* pAvailable)
     *pAvailable = false;
     // Declared first, so that it ends after every COM pointer below is released.
     CScopedCoInit com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    CScopedComPtr<IFileOpenDialog> dialog;
-    HRESULT hr = ::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
-                                    dialog.ReceiveVoid());
+    CScopedComPtr<IFileDialog> dialog;
+    HRESULT hr = ::CoCreateInstance(m_bOpen ? CLSID_FileOpenDialog : CLSID_FileSaveDialog, nullptr,
+                                    CLSCTX_INPROC_SERVER, IID_IFileDialog, dialog.ReceiveVoid());
     if (FAILED(hr) || !dialog) return IDCANCEL;
     *pAvailable = true;
 
@@ -81,13 +81,22 @@ int CFileDialog::ShowItemDialog(bool* pAvailable)
         fileTypes.push_back({fields[i].GetString(), fields[i + 1].GetString()});
     if (!fileTypes.empty()) dialog->SetFileTypes(UINT(fileTypes.size()), fileTypes.data());
     if (!m_strDefExt.IsEmpty()) dialog->SetDefaultExtension(m_strDefExt);
-    if (!m_strFileName.IsEmpty()) dialog->SetFileName(m_strFileName);
+    if (!m_strFileName.IsEmpty() && !m_bPickFolders) dialog->SetFileName(m_strFileName);
     FILEOPENDIALOGOPTIONS options = 0;
     dialog->GetOptions(&options);
     options |= FOS_FORCEFILESYSTEM;
     if (m_dwFlags & OFN_FILEMUSTEXIST) options |= FOS_FILEMUSTEXIST;
     if (m_dwFlags & OFN_PATHMUSTEXIST) options |= FOS_PATHMUSTEXIST;
+    if (m_dwFlags & OFN_OVERWRITEPROMPT) options |= FOS_OVERWRITEPROMPT;
+    if (m_bPickFolders) options |= FOS_PICKFOLDERS;
     dialog->SetOptions(options);
+    if (m_bPickFolders && !m_strFileName.IsEmpty()) {
+        // The folder the picker starts in.
+        CScopedComPtr<IShellItem> folder;
+        if (SUCCEEDED(
+                ::SHCreateItemFromParsingName(m_strFileName, nullptr, IID_IShellItem, folder.ReceiveVoid())))
+            dialog->SetFolder(folder.Get());
+    }
     if (FAILED(dialog->Show(Owner()))) return IDCANCEL;
 
     CScopedComPtr<IShellItem> item;
@@ -97,6 +106,12 @@ int CFileDialog::ShowItemDialog(bool* pAvailable)
     m_strPath = path;
     ::CoTaskMemFree(path);
     return IDOK;
+}
+
+CFolderPickerDialog::CFolderPickerDialog(LPCWSTR lpszFolder, DWORD dwFlags, CWnd* pParentWnd, DWORD dwSize)
+    : CFileDialog(TRUE, nullptr, lpszFolder, dwFlags, nullptr, pParentWnd, dwSize, TRUE)
+{
+    m_bPickFolders = true;
 }
 
 int CFileDialog::ShowClassicDialog()

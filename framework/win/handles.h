@@ -77,6 +77,14 @@ struct ModuleTraits {
 // A module from LoadLibrary / LoadLibraryEx: FreeLibrary.
 using CScopedModule = CScopedHandle<ModuleTraits>;
 
+struct MenuTraits {
+    using Handle = HMENU;
+    static void Release(HMENU menu) { ::DestroyMenu(menu); }
+};
+// A menu this program made (CreatePopupMenu, CreateMenu) and attached to no window:
+// DestroyMenu.
+using CScopedMenu = CScopedHandle<MenuTraits>;
+
 // One reference to a COM object: Release.
 template <class T>
 class CScopedComPtr {

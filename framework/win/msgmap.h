@@ -124,6 +124,12 @@ public:                                                         \
         CDC dc(reinterpret_cast<HDC>(w));                                       \
         return LRESULT(LUMBRACK_SELF->OnEraseBkgnd(&dc)); } },
 
+// void OnContextMenu(CWnd* pWnd, CPoint point): point in screen pixels; (-1, -1)
+// when the keyboard asked for the menu (the menu key, Shift+F10).
+#define ON_WM_CONTEXTMENU()                                                     \
+    { WM_CONTEXTMENU, 0, 0, 0, [](CCmdTarget* self, WPARAM w, LPARAM l) -> LRESULT { \
+        LUMBRACK_SELF->OnContextMenu(CWnd::FromHandle(HWND(w)), LUMBRACK_POINT(l)); return 0; } },
+
 // LRESULT OnMessage(WPARAM, LPARAM): any message, uncracked (private messages,
 // or system messages that have no entry macro of their own).
 #define ON_MESSAGE(message, memberFxn)                                          \

@@ -76,6 +76,16 @@ public:
                         std::to_string(point.y));
         CWnd::OnMouseMove(flags, point);
     }
+    void OnContextMenu(CWnd* pWnd, CPoint point)
+    {
+        calls.push_back("context " + std::to_string(pWnd ? pWnd->GetDlgCtrlID() : -2) + " " +
+                        std::to_string(point.x) + "," + std::to_string(point.y));
+    }
+    LRESULT OnOwnMessage(WPARAM wParam, LPARAM lParam)
+    {
+        calls.push_back("own " + std::to_string(wParam) + " " + std::to_string(lParam));
+        return LRESULT(wParam + 1);
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -83,6 +93,8 @@ BEGIN_MESSAGE_MAP(CDerivedDlg, CBaseDlg)
     ON_WM_TIMER()
     ON_WM_SYSCOMMAND()
     ON_WM_MOUSEMOVE()
+    ON_WM_CONTEXTMENU()
+    ON_MESSAGE(WM_APP + 7, &CDerivedDlg::OnOwnMessage)
 END_MESSAGE_MAP()
 
 class DispatchTest : public ::testing::Test {
@@ -121,6 +133,22 @@ TEST_F(DispatchTest, MouseMoveCracksFlagsAndSignedPoint)
 {
     dlg.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-3, 40));
     EXPECT_EQ(std::vector<std::string>{"move 1 -3,40"}, dlg.calls);
+}
+
+TEST_F(DispatchTest, ContextMenuCracksTheWindowAndTheKeyboardsPosition)
+{
+    dlg.SendMessage(WM_CONTEXTMENU, WPARAM(Item(IDC_FW_LIST)), MAKELPARAM(-5, 300));
+    dlg.SendMessage(WM_CONTEXTMENU, WPARAM(dlg.m_hWnd), LPARAM(-1));  // from the keyboard
+    EXPECT_EQ((std::vector<std::string>{"context 1001 -5,300", "context 0 -1,-1"}), dlg.calls);
+}
+
+TEST_F(DispatchTest, OwnMessagesReachTheirHandlerWithBothParametersAndItsResult)
+{
+    EXPECT_EQ(42, dlg.SendMessage(WM_APP + 7, 41, -3));
+    EXPECT_EQ(0, dlg.SendMessage(WM_APP + 8, 41, -3));  // no entry: default processing
+    dlg.PostMessage(WM_APP + 7, 1, 2);
+    PumpMessages();
+    EXPECT_EQ((std::vector<std::string>{"own 41 -3", "own 1 2"}), dlg.calls);
 }
 
 TEST_F(DispatchTest, UnhandledMessagesGetDefaultProcessing)

@@ -1,4 +1,5 @@
-// The open-file dialog, driven from another thread as a person would use it.
+// The open-file and save-file dialogs and the folder picker, driven from another
+// thread as a person would use them.
 #include <gtest/gtest.h>
 #include <thread>
 #include "framework/win/afxwin.h"
@@ -67,6 +68,69 @@ TEST(FileDialog, ChosenPathAndNameBothStyles)
         EXPECT_EQ(CString(L"lumbrack_filedialog_test.png"), dialog.GetFileName());
     }
     ::DeleteFileW(path);
+}
+
+// The text of the file dialog's name box of `thread` once it shows, or "<none>".
+std::wstring ProposedName(DWORD thread)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (HWND dlg = FindDialogOfThread(thread)) {
+            ::Sleep(200);
+            wchar_t text[MAX_PATH] = L"";
+            ::GetWindowTextW(::GetDlgItem(dlg, 0x480), text, MAX_PATH);
+            return text;
+        }
+        ::Sleep(10);
+    }
+    return L"<none>";
+}
+
+TEST(FileDialog, SaveProposesTheNameAndGivesTheChosenPath)
+{
+    wchar_t dir[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, dir);
+    const CString path = CString(dir) + L"lumbrack_save_test.png";
+    ::DeleteFileW(path);
+    DWORD self = ::GetCurrentThreadId();
+    CFileDialog dialog(FALSE, L"png", L"精灵.png", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       L"PNG图片(*.png)|*.png|所有文件(*.*)|*.*||");
+    std::wstring proposed;
+    int found = 0;
+    std::thread driver([&] {
+        proposed = ProposedName(self);
+        found = DriveFileDialog(self, path);
+    });
+    const INT_PTR result = dialog.DoModal();
+    driver.join();
+    EXPECT_EQ(proposed, L"精灵.png") << "the item-based save dialog proposes the name";
+    EXPECT_EQ(found, 0x480);
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(0, lstrcmpiW(path, dialog.GetPathName()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(path)) << "a save dialog writes nothing";
+}
+
+TEST(FileDialog, FolderPickerGivesTheChosenFolderOrNothing)
+{
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const CString folder = CString(temp) + L"lumbrack_folder_test";
+    ::CreateDirectoryW(folder, nullptr);
+    DWORD self = ::GetCurrentThreadId();
+    {
+        CFolderPickerDialog picker;
+        std::thread driver([&] { DriveFileDialog(self, folder); });
+        EXPECT_EQ(IDOK, picker.DoModal());
+        driver.join();
+        EXPECT_EQ(0, lstrcmpiW(folder, picker.GetFolderPath())) << picker.GetFolderPath().GetString();
+    }
+    {
+        CFolderPickerDialog picker(folder);
+        std::thread driver([&] { DriveFileDialog(self, nullptr); });
+        EXPECT_EQ(IDCANCEL, picker.DoModal());
+        driver.join();
+        EXPECT_EQ(CString(), picker.GetFolderPath());
+    }
+    ::RemoveDirectoryW(folder);
 }
 
 TEST(FileDialog, CancelGivesIdCancelAndNoPath)

@@ -127,6 +127,19 @@ TEST(ScopedHandles, CursorIsDestroyedOnceWhereItsLastOwnerEnds)
     ::DestroyCursor(kept);
 }
 
+TEST(ScopedHandles, MenuIsDestroyedOnceWhereItsLastOwnerEnds)
+{
+    HMENU raw = ::CreatePopupMenu();
+    ASSERT_TRUE(::IsMenu(raw));
+    {
+        CScopedMenu menu(raw);
+        CScopedMenu moved(std::move(menu));
+        EXPECT_EQ(nullptr, menu.Get());
+        EXPECT_TRUE(::IsMenu(raw)) << "a move destroyed the menu";
+    }
+    EXPECT_FALSE(::IsMenu(raw)) << "the menu outlived its owner";
+}
+
 TEST(ScopedHandles, ComPointerGivesItsOneReferenceBackOnce)
 {
     CCountedUnknown object;
