@@ -39,7 +39,7 @@ struct SeenMenu {
     POINT at = {0, 0};
 };
 
-// One item of a menu as the system holds it.
+// The items of a menu as the system holds them.
 void ReadMenu(HMENU menu, SeenMenu& seen)
 {
     seen.texts.clear();
@@ -100,12 +100,32 @@ std::wstring MessageText(HWND box)
     return windriver::WindowText(GetDlgItem(box, 0xFFFF));
 }
 
+bool IsOtherDialog(HWND dialog)
+{
+    return GetDlgItem(dialog, IDC_SPRITE_LIST) == nullptr;
+}
+
+// When the dialog a driver waits for never shows, whatever did show in its place
+// is cancelled, so that the modal loop the test waits in ends and the test fails.
+void CancelStrayDialogs()
+{
+    for (int i = 0; i < 5; ++i) {
+        HWND stray = WaitForOwnDialog(nullptr, IsOtherDialog, 0);
+        if (!stray) return;
+        PostMessageW(stray, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        Sleep(200);
+    }
+}
+
 // Fills the item-based file or folder dialog of this process with path and presses
 // its OK button; returns what its name box proposed, or "<no dialog>".
 std::wstring FillDialog(const std::wstring& path)
 {
     HWND dialog = WaitForOwnDialog(nullptr, IsFileDialog);
-    if (!dialog) return L"<no dialog>";
+    if (!dialog) {
+        CancelStrayDialogs();
+        return L"<no dialog>";
+    }
     HWND box = GetDlgItem(dialog, 0x480);
     const std::wstring proposed = windriver::WindowText(box);
     DWORD_PTR ignored = 0;
@@ -118,7 +138,10 @@ std::wstring FillDialog(const std::wstring& path)
 std::wstring Answer(windriver::WindowFilter kind, int id)
 {
     HWND box = WaitForOwnDialog(nullptr, kind);
-    if (!box) return L"<no message box>";
+    if (!box) {
+        CancelStrayDialogs();
+        return L"<no message box>";
+    }
     const std::wstring text = MessageText(box);
     PostMessageW(GetDlgItem(box, id), BM_CLICK, 0, 0);
     return text;
