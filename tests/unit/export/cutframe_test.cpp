@@ -9,27 +9,10 @@
 #include <cstring>
 #include <string>
 
-namespace {
+#include "tests/support/images.h"
+#include "tests/support/records.h"
 
-// A sheet whose every pixel is different and never transparent: red and green
-// hold x and y, blue their high bits, alpha is 0x80 or more.
-Image MakeSheet(int width, int height)
-{
-    Image sheet;
-    sheet.width = width;
-    sheet.height = height;
-    sheet.rgba.resize(size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = sheet.Row(y) + size_t(x) * 4;
-            p[0] = uint8_t(x);
-            p[1] = uint8_t(y);
-            p[2] = uint8_t((x >> 8) | ((y >> 8) << 4));
-            p[3] = uint8_t(0x80 | ((x * 7 + y * 3) & 0x7F));
-        }
-    }
-    return sheet;
-}
+namespace {
 
 uint32_t PixelAt(const Image& image, int x, int y)
 {
@@ -62,18 +45,6 @@ Image Expected(const Image& sheet, const Sprite& s, bool untrim)
     return out;
 }
 
-Sprite Frame(int x, int y, int w, int h, bool rotated)
-{
-    Sprite s;
-    s.name = "frame";
-    s.x = x;
-    s.y = y;
-    s.w = w;
-    s.h = h;
-    s.rotated = rotated;
-    return s;
-}
-
 Sprite Trimmed(Sprite s, int sourceW, int sourceH, int left, int top)
 {
     s.trim = SpriteTrim{sourceW, sourceH, left, top};
@@ -85,10 +56,10 @@ TEST(CutFrame, RotatedFrameIsTurnedCounterClockwise)
     // A 3 x 2 sprite (upright) lies on the sheet turned clockwise over columns
     // 1..2 and rows 1..3. Upright row 0 is sheet column 2 read downward; upright
     // row 1 is sheet column 1.
-    const Image sheet = MakeSheet(4, 5);
+    const Image sheet = PatternSheet(4, 5);
     Image out;
     std::string error;
-    ASSERT_TRUE(CutFrame(sheet, Frame(1, 1, 3, 2, true), CutOptions{}, out, error)) << error;
+    ASSERT_TRUE(CutFrame(sheet, MakeSprite("frame", 1, 1, 3, 2, true), CutOptions{}, out, error)) << error;
     ASSERT_EQ(out.width, 3);
     ASSERT_EQ(out.height, 2);
     const int sheetPixelOf[2][3][2] = {{{2, 1}, {2, 2}, {2, 3}}, {{1, 1}, {1, 2}, {1, 3}}};
@@ -100,33 +71,33 @@ TEST(CutFrame, RotatedFrameIsTurnedCounterClockwise)
 
 TEST(CutFrame, MatchesThePixelByPixelDefinition)
 {
-    const Image sheet = MakeSheet(150, 110);
+    const Image sheet = PatternSheet(150, 110);
     const struct {
         const char* what;
         Sprite sprite;
     } cases[] = {
-        {"inside", Frame(3, 4, 20, 10, false)},
-        {"rotated inside", Frame(3, 4, 20, 10, true)},
-        {"whole sheet", Frame(0, 0, 150, 110, false)},
-        {"rotated, larger than one copy block", Frame(5, 2, 100, 70, true)},
-        {"rotated, one column", Frame(149, 0, 110, 1, true)},
-        {"one pixel", Frame(149, 109, 1, 1, false)},
-        {"trimmed", Trimmed(Frame(10, 20, 7, 5, false), 12, 9, 3, 2)},
-        {"rotated, trimmed", Trimmed(Frame(10, 20, 7, 5, true), 12, 9, 5, 4)},
-        {"trim that fills the source", Trimmed(Frame(1, 1, 7, 5, true), 7, 5, 0, 0)},
-        {"left of the sheet", Frame(-5, 3, 9, 4, false)},
-        {"above the sheet", Frame(2, -3, 4, 9, false)},
-        {"past the right and bottom", Frame(140, 100, 20, 30, false)},
-        {"rotated, past the right and bottom", Frame(140, 100, 20, 30, true)},
-        {"rotated, left and above", Frame(-40, -7, 50, 45, true)},
-        {"trimmed and partly outside", Trimmed(Frame(-3, 105, 8, 9, true), 20, 20, 6, 1)},
-        {"wholly right", Frame(150, 0, 5, 5, false)},
-        {"wholly below, rotated", Frame(0, 110, 5, 5, true)},
-        {"wholly left", Frame(-6, 0, 5, 5, false)},
-        {"near INT_MAX", Frame(INT_MAX - 2, INT_MAX - 3, 9, 7, false)},
-        {"rotated near INT_MAX", Frame(INT_MAX, 10, 9, 7, true)},
-        {"near INT_MIN", Frame(INT_MIN, INT_MIN + 1, 16384, 16, true)},
-        {"large, reaching from outside", Frame(-16000, -200, 16384, 300, false)},
+        {"inside", MakeSprite("frame", 3, 4, 20, 10, false)},
+        {"rotated inside", MakeSprite("frame", 3, 4, 20, 10, true)},
+        {"whole sheet", MakeSprite("frame", 0, 0, 150, 110, false)},
+        {"rotated, larger than one copy block", MakeSprite("frame", 5, 2, 100, 70, true)},
+        {"rotated, one column", MakeSprite("frame", 149, 0, 110, 1, true)},
+        {"one pixel", MakeSprite("frame", 149, 109, 1, 1, false)},
+        {"trimmed", Trimmed(MakeSprite("frame", 10, 20, 7, 5, false), 12, 9, 3, 2)},
+        {"rotated, trimmed", Trimmed(MakeSprite("frame", 10, 20, 7, 5, true), 12, 9, 5, 4)},
+        {"trim that fills the source", Trimmed(MakeSprite("frame", 1, 1, 7, 5, true), 7, 5, 0, 0)},
+        {"left of the sheet", MakeSprite("frame", -5, 3, 9, 4, false)},
+        {"above the sheet", MakeSprite("frame", 2, -3, 4, 9, false)},
+        {"past the right and bottom", MakeSprite("frame", 140, 100, 20, 30, false)},
+        {"rotated, past the right and bottom", MakeSprite("frame", 140, 100, 20, 30, true)},
+        {"rotated, left and above", MakeSprite("frame", -40, -7, 50, 45, true)},
+        {"trimmed and partly outside", Trimmed(MakeSprite("frame", -3, 105, 8, 9, true), 20, 20, 6, 1)},
+        {"wholly right", MakeSprite("frame", 150, 0, 5, 5, false)},
+        {"wholly below, rotated", MakeSprite("frame", 0, 110, 5, 5, true)},
+        {"wholly left", MakeSprite("frame", -6, 0, 5, 5, false)},
+        {"near INT_MAX", MakeSprite("frame", INT_MAX - 2, INT_MAX - 3, 9, 7, false)},
+        {"rotated near INT_MAX", MakeSprite("frame", INT_MAX, 10, 9, 7, true)},
+        {"near INT_MIN", MakeSprite("frame", INT_MIN, INT_MIN + 1, 16384, 16, true)},
+        {"large, reaching from outside", MakeSprite("frame", -16000, -200, 16384, 300, false)},
     };
     for (const auto& c : cases) {
         for (bool untrim : {true, false}) {
@@ -145,11 +116,11 @@ TEST(CutFrame, ReusedImageStartsTransparent)
 {
     // A cut that fills every pixel, then a trimmed one into the same image: the
     // margins of the second must not keep pixels of the first.
-    const Image sheet = MakeSheet(64, 64);
+    const Image sheet = PatternSheet(64, 64);
     Image out;
     std::string error;
-    ASSERT_TRUE(CutFrame(sheet, Frame(0, 0, 40, 40, false), CutOptions{}, out, error)) << error;
-    const Sprite trimmed = Trimmed(Frame(5, 5, 10, 10, true), 30, 30, 12, 7);
+    ASSERT_TRUE(CutFrame(sheet, MakeSprite("frame", 0, 0, 40, 40, false), CutOptions{}, out, error)) << error;
+    const Sprite trimmed = Trimmed(MakeSprite("frame", 5, 5, 10, 10, true), 30, 30, 12, 7);
     ASSERT_TRUE(CutFrame(sheet, trimmed, CutOptions{}, out, error)) << error;
     EXPECT_TRUE(out.rgba == Expected(sheet, trimmed, true).rgba);
 }
@@ -161,24 +132,24 @@ TEST(CutFrame, RefusesNumbersThatDoNotFit)
         bool untrim;
         const char* named;  // numbers the reason names
     } cases[] = {
-        {Frame(0, 0, 0, 5, false), true, "0 x 5"},
-        {Frame(0, 0, 5, -1, true), true, "5 x -1"},
-        {Frame(0, 0, 16385, 2, false), true, "16385 x 2"},
-        {Frame(0, 0, 2, 16385, true), false, "2 x 16385"},
-        {Frame(0, 0, INT_MAX, INT_MAX, false), true, "2147483647 x 2147483647"},
-        {Trimmed(Frame(0, 0, 4, 4, false), 0, 5, 0, 0), true, "0 x 5"},
-        {Trimmed(Frame(0, 0, 4, 4, false), 8, -8, 0, 0), true, "8 x -8"},
-        {Trimmed(Frame(0, 0, 4, 4, false), 16385, 16, 0, 0), true, "16385 x 16"},
-        {Trimmed(Frame(0, 0, 4, 4, false), 16, INT_MAX, 0, 0), true, "16 x 2147483647"},
-        {Trimmed(Frame(0, 0, 4, 4, false), 8, 8, -1, 0), true, "(-1, 0)"},
-        {Trimmed(Frame(0, 0, 4, 4, true), 8, 8, 0, -2), true, "(0, -2)"},
-        {Trimmed(Frame(0, 0, 4, 4, false), 8, 8, 5, 0), true, "8 x 8"},
-        {Trimmed(Frame(0, 0, 4, 4, false), 8, 8, 0, 5), true, "(0, 5)"},
-        {Trimmed(Frame(0, 0, 4, 4, false), 8, 8, INT_MAX, 0), true, "2147483647"},
-        {Trimmed(Frame(0, 0, 9, 4, false), 8, 8, 0, 0), true, "9 x 4"},
-        {Trimmed(Frame(0, 0, 16385, 4, false), 8, 8, 0, 0), false, "16385 x 4"},
+        {MakeSprite("frame", 0, 0, 0, 5, false), true, "0 x 5"},
+        {MakeSprite("frame", 0, 0, 5, -1, true), true, "5 x -1"},
+        {MakeSprite("frame", 0, 0, 16385, 2, false), true, "16385 x 2"},
+        {MakeSprite("frame", 0, 0, 2, 16385, true), false, "2 x 16385"},
+        {MakeSprite("frame", 0, 0, INT_MAX, INT_MAX, false), true, "2147483647 x 2147483647"},
+        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, false), 0, 5, 0, 0), true, "0 x 5"},
+        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, false), 8, -8, 0, 0), true, "8 x -8"},
+        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, false), 16385, 16, 0, 0), true, "16385 x 16"},
+        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, false), 16, INT_MAX, 0, 0), true, "16 x 2147483647"},
+        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, false), 8, 8, -1, 0), true, "(-1, 0)"},
+        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, true), 8, 8, 0, -2), true, "(0, -2)"},
+        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, false), 8, 8, 5, 0), true, "8 x 8"},
+        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, false), 8, 8, 0, 5), true, "(0, 5)"},
+        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, false), 8, 8, INT_MAX, 0), true, "2147483647"},
+        {Trimmed(MakeSprite("frame", 0, 0, 9, 4, false), 8, 8, 0, 0), true, "9 x 4"},
+        {Trimmed(MakeSprite("frame", 0, 0, 16385, 4, false), 8, 8, 0, 0), false, "16385 x 4"},
     };
-    const Image sheet = MakeSheet(8, 8);
+    const Image sheet = PatternSheet(8, 8);
     for (const auto& c : cases) {
         Image out;
         out.width = 1;
@@ -202,7 +173,7 @@ TEST(CutFrame, TrimDataIsOnlyCheckedWhenUsed)
 {
     // Not untrimming, the upright piece is all that is made: a source size that
     // could not be made is no reason to refuse it.
-    const Sprite s = Trimmed(Frame(1, 1, 4, 3, false), 100000, 2, -5, 0);
+    const Sprite s = Trimmed(MakeSprite("frame", 1, 1, 4, 3, false), 100000, 2, -5, 0);
     int w = 0, h = 0;
     std::string error;
     ASSERT_TRUE(FrameImageSize(s, CutOptions{false}, w, h, error)) << error;
@@ -215,9 +186,10 @@ TEST(CutFrame, LargestSizesAreAccepted)
 {
     int w = 0, h = 0;
     std::string error;
-    EXPECT_TRUE(FrameImageSize(Frame(0, 0, 16384, 16384, true), CutOptions{}, w, h, error)) << error;
-    EXPECT_TRUE(FrameImageSize(Trimmed(Frame(0, 0, 1, 1, false), 16384, 16384, 16383, 16383), CutOptions{}, w,
-                               h, error))
+    EXPECT_TRUE(FrameImageSize(MakeSprite("frame", 0, 0, 16384, 16384, true), CutOptions{}, w, h, error))
+        << error;
+    EXPECT_TRUE(FrameImageSize(Trimmed(MakeSprite("frame", 0, 0, 1, 1, false), 16384, 16384, 16383, 16383),
+                               CutOptions{}, w, h, error))
         << error;
     EXPECT_EQ(w, 16384);
     EXPECT_EQ(h, 16384);
@@ -225,11 +197,11 @@ TEST(CutFrame, LargestSizesAreAccepted)
 
 TEST(CutFrame, RefusesASheetWhosePixelsDoNotMatchItsSize)
 {
-    Image sheet = MakeSheet(4, 4);
+    Image sheet = PatternSheet(4, 4);
     sheet.rgba.resize(sheet.rgba.size() - 4);
     Image out;
     std::string error;
-    EXPECT_FALSE(CutFrame(sheet, Frame(0, 0, 2, 2, false), CutOptions{}, out, error));
+    EXPECT_FALSE(CutFrame(sheet, MakeSprite("frame", 0, 0, 2, 2, false), CutOptions{}, out, error));
     EXPECT_NE(error.find("4 x 4"), std::string::npos) << error;
 }
 
@@ -239,11 +211,15 @@ TEST(CutFrame, FrameInsideSheet)
         Sprite sprite;
         bool inside;
     } cases[] = {
-        {Frame(0, 0, 10, 8, false), true},      {Frame(0, 0, 10, 8, true), false},
-        {Frame(0, 0, 8, 10, true), true},       {Frame(-1, 0, 2, 2, false), false},
-        {Frame(0, -1, 2, 2, false), false},     {Frame(9, 7, 1, 1, false), true},
-        {Frame(9, 7, 2, 1, false), false},      {Frame(INT_MAX, 0, 1, 1, false), false},
-        {Frame(0, 7, 1, INT_MAX, true), false},
+        {MakeSprite("frame", 0, 0, 10, 8, false), true},
+        {MakeSprite("frame", 0, 0, 10, 8, true), false},
+        {MakeSprite("frame", 0, 0, 8, 10, true), true},
+        {MakeSprite("frame", -1, 0, 2, 2, false), false},
+        {MakeSprite("frame", 0, -1, 2, 2, false), false},
+        {MakeSprite("frame", 9, 7, 1, 1, false), true},
+        {MakeSprite("frame", 9, 7, 2, 1, false), false},
+        {MakeSprite("frame", INT_MAX, 0, 1, 1, false), false},
+        {MakeSprite("frame", 0, 7, 1, INT_MAX, true), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FrameInsideSheet(c.sprite, 10, 8), c.inside)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "codec/png.h"
+#include "tests/support/images.h"
 #include "tests/support/records.h"
 #include "tests/unit/core/testfiles.h"
 
@@ -22,24 +23,6 @@ namespace fs = std::filesystem;
 using testfiles::ReadAll;
 using testfiles::TempDir;
 using testfiles::ToCString;
-
-Image MakeSheet(int width, int height)
-{
-    Image sheet;
-    sheet.width = width;
-    sheet.height = height;
-    sheet.rgba.resize(size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = sheet.Row(y) + size_t(x) * 4;
-            p[0] = uint8_t(x * 7);
-            p[1] = uint8_t(y * 3);
-            p[2] = uint8_t(x ^ y);
-            p[3] = uint8_t(0x80 | ((x + y) & 0x7F));
-        }
-    }
-    return sheet;
-}
 
 // 8 x 8 frames in rows of 12 on a 96 x 96 sheet, every third one rotated and every
 // fourth one trimmed out of a larger source.
@@ -68,7 +51,7 @@ std::set<std::string> Files(const fs::path& root)
 TEST(SheetExport, OneSpriteToAChosenFileHoldsTheBytesUnpackingWrites)
 {
     PngSession session;
-    const Image sheet = MakeSheet(96, 96);
+    const Image sheet = PatternSheet(96, 96);
     const Descriptor d = Frames(20);
     TempDir dir;
     UnpackOptions options;
@@ -130,7 +113,7 @@ TEST(BackgroundUnpack, WritesEverySpriteOnItsOwnThreadAndSaysWhenDone)
 {
     PngSession session;
     TempDir dir;
-    const Image sheet = MakeSheet(96, 96);
+    const Image sheet = PatternSheet(96, 96);
     std::string error;
     ASSERT_TRUE(EncodePng(sheet, ToCString(dir.path() / "sheet.png"), error)) << error;
     const Descriptor d = Frames(40);
@@ -179,7 +162,7 @@ TEST(BackgroundUnpack, CancelStopsAfterTheSpritesInHandAndLeavesNoPartialFile)
 {
     TempDir dir;
     std::string error;
-    ASSERT_TRUE(EncodePng(MakeSheet(96, 96), ToCString(dir.path() / "sheet.png"), error)) << error;
+    ASSERT_TRUE(EncodePng(PatternSheet(96, 96), ToCString(dir.path() / "sheet.png"), error)) << error;
     const Descriptor d = Frames(144);
     UnpackOptions options;
     options.threads = 2;
@@ -253,7 +236,7 @@ TEST(BackgroundUnpack, EndingTheObjectCancelsARunStillGoing)
 {
     TempDir dir;
     std::string error;
-    ASSERT_TRUE(EncodePng(MakeSheet(96, 96), ToCString(dir.path() / "sheet.png"), error)) << error;
+    ASSERT_TRUE(EncodePng(PatternSheet(96, 96), ToCString(dir.path() / "sheet.png"), error)) << error;
     const Descriptor d = Frames(144);
     std::atomic<size_t> calls{0};
     {

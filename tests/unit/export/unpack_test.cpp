@@ -14,42 +14,14 @@
 
 #include "codec/png.h"
 #include "export/cutframe.h"
+#include "tests/support/images.h"
+#include "tests/support/records.h"
 #include "tests/unit/core/testfiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testfiles::TempDir;
-
-Image MakeSheet(int width, int height)
-{
-    Image sheet;
-    sheet.width = width;
-    sheet.height = height;
-    sheet.rgba.resize(size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = sheet.Row(y) + size_t(x) * 4;
-            p[0] = uint8_t(x * 5);
-            p[1] = uint8_t(y * 3);
-            p[2] = uint8_t(x ^ y);
-            p[3] = uint8_t(0x40 | ((x + y) & 0x3F));
-        }
-    }
-    return sheet;
-}
-
-Sprite MakeSprite(const std::string& name, int x, int y, int w, int h, bool rotated = false)
-{
-    Sprite s;
-    s.name = name;
-    s.x = x;
-    s.y = y;
-    s.w = w;
-    s.h = h;
-    s.rotated = rotated;
-    return s;
-}
 
 Descriptor MakeDescriptor(std::vector<Sprite> sprites)
 {
@@ -219,7 +191,7 @@ Descriptor ManyFrames(int n)
 TEST(UnpackWrite, EveryFileHoldsItsCutFrameWhateverTheThreads)
 {
     PngSession session;  // decoding many files: COM once (on Windows), not per call
-    const Image sheet = MakeSheet(96, 96);
+    const Image sheet = PatternSheet(96, 96);
     const Descriptor d = ManyFrames(120);
     for (unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
@@ -242,7 +214,7 @@ TEST(UnpackWrite, EveryFileHoldsItsCutFrameWhateverTheThreads)
 
 TEST(UnpackWrite, AliasesAreCopiesAndNoUntrimWritesTheCutPiece)
 {
-    const Image sheet = MakeSheet(16, 16);
+    const Image sheet = PatternSheet(16, 16);
     Sprite s = MakeSprite("hero", 3, 2, 4, 6, true);
     s.trim = SpriteTrim{9, 8, 2, 1};
     s.aliases = {"copies/hero2"};
@@ -271,7 +243,7 @@ TEST(UnpackWrite, AliasesAreCopiesAndNoUntrimWritesTheCutPiece)
 
 TEST(UnpackWrite, ExistingFilesAreSkippedUnlessOverwritingAndFramesOffTheSheetNoted)
 {
-    const Image sheet = MakeSheet(8, 8);
+    const Image sheet = PatternSheet(8, 8);
     const Descriptor d = MakeDescriptor(
         {MakeSprite("keep", 0, 0, 2, 2), MakeSprite("new", 2, 2, 2, 2), MakeSprite("edge", 6, 6, 4, 4)});
     TempDir dir;
@@ -293,7 +265,7 @@ TEST(UnpackWrite, ExistingFilesAreSkippedUnlessOverwritingAndFramesOffTheSheetNo
 
 TEST(UnpackWrite, FoldersThatCannotBeUsedFailTheirFilesOnly)
 {
-    const Image sheet = MakeSheet(8, 8);
+    const Image sheet = PatternSheet(8, 8);
     const Descriptor d = MakeDescriptor({MakeSprite("file/a", 0, 0, 2, 2), MakeSprite("dir", 0, 0, 2, 2),
                                          MakeSprite("ok/b", 0, 0, 2, 2), MakeSprite("file/c/d", 0, 0, 2, 2)});
     TempDir dir;
@@ -317,7 +289,7 @@ TEST(UnpackWrite, FoldersThatCannotBeUsedFailTheirFilesOnly)
 #ifndef _WIN32
 TEST(UnpackWrite, NothingIsWrittenThroughALinkedFolder)
 {
-    const Image sheet = MakeSheet(8, 8);
+    const Image sheet = PatternSheet(8, 8);
     const Descriptor d = MakeDescriptor({MakeSprite("ui/a", 0, 0, 2, 2), MakeSprite("b", 0, 0, 2, 2)});
     TempDir dir, elsewhere;
     fs::create_directory_symlink(elsewhere.path(), dir.path() / "ui");
@@ -330,7 +302,7 @@ TEST(UnpackWrite, NothingIsWrittenThroughALinkedFolder)
 
 TEST(UnpackWrite, ProgressCountsEveryOutputAndCancelStopsTheRest)
 {
-    const Image sheet = MakeSheet(96, 96);
+    const Image sheet = PatternSheet(96, 96);
     const Descriptor d = ManyFrames(100);
     TempDir dir;
     std::atomic<bool> cancel{false};
