@@ -6,6 +6,7 @@
 #include <exception>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "plist/jsonrecords.h"
+#include "plist/jsonscan.h"
 
 namespace {
 
@@ -231,7 +233,7 @@ JsonResult ReadOnce(Iterator first, Iterator last, const std::string& imageName,
 
 }  // namespace
 
-JsonResult ReadJsonDescriptor(const char* bytes, size_t size, const std::string& imageName)
+JsonResult ReadJsonWithLibrary(const char* bytes, size_t size, const std::string& imageName)
 {
     if (size > kMaxInput)
         return Failure(JsonResult::Refused, "the descriptor is " + std::to_string(size) +
@@ -254,4 +256,24 @@ JsonResult ReadJsonDescriptor(const char* bytes, size_t size, const std::string&
     } catch (...) {
         return Failure(JsonResult::NotJson, "the descriptor could not be read");
     }
+}
+
+std::optional<JsonResult> ReadJsonInOnePass(const char* bytes, size_t size, const std::string& imageName)
+{
+    if (size == 0 || size > kMaxInput) return std::nullopt;
+    JsonRecords records;
+    if (!ScanJson(bytes, size, records)) return std::nullopt;
+    JsonResult out;
+    records.Finish(out, imageName);
+    return out;
+}
+
+JsonResult ReadJsonDescriptor(const char* bytes, size_t size, const std::string& imageName)
+{
+    try {
+        if (std::optional<JsonResult> out = ReadJsonInOnePass(bytes, size, imageName)) return std::move(*out);
+    } catch (...) {
+        // Out of memory: the library's reading says so in its own terms, or succeeds.
+    }
+    return ReadJsonWithLibrary(bytes, size, imageName);
 }

@@ -17,8 +17,15 @@
 //
 // Bounds: input up to 1 GiB, nesting up to 64 levels, frame names up to 4 KiB;
 // beyond that the document is refused with a reason. No exception leaves the reader.
+//
+// Two readings give the result. The one-pass scanner of our own (plist/jsonscan.h)
+// reads the document straight from its bytes; it takes the documents it reads
+// exactly as the library does, and declines every other (malformed input, bounds
+// reached, rare number forms), which the library's event parser then reads and
+// explains. Both drive the same record builder (plist/jsonrecords.h).
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "plist/jsonresult.h"
@@ -30,3 +37,10 @@
 // without regard to ASCII letter case, after the last '/' or '\\' of each), or the
 // first entry when `imageName` is empty.
 JsonResult ReadJsonDescriptor(const char* bytes, size_t size, const std::string& imageName = "");
+
+// The two readings ReadJsonDescriptor chooses between, for the tests and the fuzz
+// target. ReadJsonInOnePass gives no result when it declines the document; when it
+// gives one, it is the one ReadJsonWithLibrary gives.
+std::optional<JsonResult> ReadJsonInOnePass(const char* bytes, size_t size,
+                                            const std::string& imageName = "");
+JsonResult ReadJsonWithLibrary(const char* bytes, size_t size, const std::string& imageName = "");
