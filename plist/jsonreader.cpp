@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <iterator>
 #include <new>
@@ -231,6 +232,16 @@ JsonResult ReadOnce(Iterator first, Iterator last, const std::string& imageName,
     return out;
 }
 
+// How many '{' the bytes hold: no fewer than the document's objects.
+size_t CountOpeningBraces(const char* bytes, size_t size)
+{
+    size_t count = 0;
+    const char* const end = bytes + size;
+    for (const char* p = bytes; (p = static_cast<const char*>(std::memchr(p, '{', size_t(end - p)))); ++p)
+        ++count;
+    return count;
+}
+
 }  // namespace
 
 JsonResult ReadJsonWithLibrary(const char* bytes, size_t size, const std::string& imageName)
@@ -262,6 +273,7 @@ std::optional<JsonResult> ReadJsonInOnePass(const char* bytes, size_t size, cons
 {
     if (size == 0 || size > kMaxInput) return std::nullopt;
     JsonRecords records;
+    records.ExpectObjectsAtMost(CountOpeningBraces(bytes, size));
     if (!ScanJson(bytes, size, records)) return std::nullopt;
     JsonResult out;
     records.Finish(out, imageName);

@@ -31,6 +31,7 @@ namespace jsonrecords {
 
 constexpr size_t kMaxDepth = 64;
 constexpr size_t kMaxName = 4096;
+constexpr size_t kMaxReserve = size_t(1) << 20;  // frames reserved at once, at most
 
 inline int Clamp(int64_t v)
 {
@@ -144,6 +145,13 @@ inline bool SameFileName(std::string_view a, std::string_view b)
 class JsonRecords {
 public:
     JsonRecords() { m_stack.reserve(kMaxDepth); }
+
+    // Says that the document has at most `count` objects (and so at most that many
+    // frames): the first list of frames is made that large at once (up to
+    // kMaxReserve), so that it is never moved while it grows. Each move would touch
+    // fresh memory as large as the list; the part of the reservation that is never
+    // filled is address space the system never backs with pages.
+    void ExpectObjectsAtMost(size_t count) { m_framesAtMost = count < kMaxReserve ? count : kMaxReserve; }
 
     // --- events ---
     bool Null() { return true; }
@@ -319,6 +327,9 @@ private:
     Role OpenFrames(bool object, int target)
     {
         m_target = target;
+        std::vector<Sprite>& list = target < 0 ? m_rootSprites : m_textures[size_t(target)].sprites;
+        list.reserve(m_framesAtMost);
+        m_framesAtMost = 0;
         return object ? Role::FramesHash : Role::FramesArray;
     }
 
@@ -416,6 +427,7 @@ private:
     bool m_hasSourceSize = false;
     int m_sourceX = 0, m_sourceY = 0, m_sourceW = 0, m_sourceH = 0;
     int m_target = -1;  // where finished frames go: -1 the root's list, else a texture entry
+    size_t m_framesAtMost = 0;
 
     bool m_hasFrames = false;
     bool m_rootFrames = false;
