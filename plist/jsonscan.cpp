@@ -17,6 +17,11 @@ using Byte = unsigned char;
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 constexpr uint64_t kHighs = 0x8080808080808080ull;
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the scanner reads 8 bytes at a time with the first byte lowest"
+#endif
+
+// 8 bytes; the first is the lowest.
 uint64_t Load8(const Byte* p)
 {
     uint64_t v;
@@ -24,13 +29,25 @@ uint64_t Load8(const Byte* p)
     return v;
 }
 
-// Whether any of 8 bytes ends a plain run of a string: a quote, a backslash, a
-// control character (below 0x20) or a byte of a multi-byte UTF-8 sequence. A flag
-// can only be wrong above a byte that is rightly flagged, so "none" is exact.
-bool AnyStringStop(uint64_t v)
+// The place of the first byte of 8 that is not zero (x != 0).
+size_t FirstNonZero(uint64_t x)
 {
-    return ((v | (v - 0x20 * kOnes) | ((v ^ ('"' * kOnes)) - kOnes) | ((v ^ ('\\' * kOnes)) - kOnes)) &
-            kHighs) != 0;
+#if defined(__GNUC__) || defined(__clang__)
+    return size_t(__builtin_ctzll(x)) >> 3;
+#else
+    size_t i = 0;
+    for (; !(x & 0xFF); x >>= 8) ++i;
+    return i;
+#endif
+}
+
+// The bytes of 8 that end a plain run of a string (a quote, a backslash, a control
+// character below 0x20, a byte of a multi-byte UTF-8 sequence), flagged by their
+// high bit. A flag can only be wrong above a byte that is rightly flagged, so the
+// first flag, and "none", are exact.
+uint64_t StringStops(uint64_t v)
+{
+    return (v | (v - 0x20 * kOnes) | ((v ^ ('"' * kOnes)) - kOnes) | ((v ^ ('\\' * kOnes)) - kOnes)) & kHighs;
 }
 
 bool IsPlain(Byte c)
@@ -88,8 +105,15 @@ private:
     {
         while (m_p < m_end && IsSpace(*m_p)) {
             ++m_p;
-            // Indentation: eight spaces at a time.
-            while (m_end - m_p >= 8 && Load8(m_p) == ' ' * kOnes) m_p += 8;
+            // Indentation: a run of spaces, 8 bytes at a time.
+            while (m_end - m_p >= 8) {
+                const uint64_t others = Load8(m_p) ^ (' ' * kOnes);
+                if (others != 0) {
+                    m_p += FirstNonZero(others);
+                    break;
+                }
+                m_p += 8;
+            }
         }
     }
 
@@ -210,8 +234,18 @@ bool Scanner::String(std::string_view& out)
     const Byte* run = begin;  // the start of the bytes not yet copied to m_decoded
     bool decoded = false;
     for (;;) {
-        while (m_end - m_p >= 8 && !AnyStringStop(Load8(m_p))) m_p += 8;
-        while (m_p < m_end && IsPlain(*m_p)) ++m_p;
+        for (;;) {
+            if (m_end - m_p < 8) {
+                while (m_p < m_end && IsPlain(*m_p)) ++m_p;
+                break;
+            }
+            const uint64_t stops = StringStops(Load8(m_p));
+            if (stops != 0) {
+                m_p += FirstNonZero(stops);
+                break;
+            }
+            m_p += 8;
+        }
         if (m_p == m_end) return false;
         const Byte c = *m_p;
         if (c == '"') {

@@ -69,6 +69,11 @@ TEST(JsonOnePass, ReadsDocumentsAsTheLibraryDoes)
          "\n        {\"filename\":\"b\"}\n]\n}\r\n\t ",
          "",
          {"a", "b"}},
+        {"{\n" + std::string(21, ' ') + "\"frames\":\t" + std::string(9, ' ') + "[\n \t" +
+             std::string(16, ' ') + "{\"filename\":\"a\"}" + std::string(7, ' ') + "]}" +
+             std::string(15, ' '),
+         "",
+         {"a"}},
         // Duplicate frames and duplicate fields, in the file's order; the later field
         // wins; a second "frames" adds its frames to the first's.
         {"{\"frames\":{\"s\":{\"frame\":{\"x\":1,\"x\":2}},\"s\":{},\"frames\":{}},\"frames\":{\"t\":{}}}",
