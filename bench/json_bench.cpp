@@ -2,11 +2,14 @@
 //
 // A 20,000-frame JSON array descriptor, laid out as packers write it, is generated
 // in a temporary folder. BM_JsonReader reads the file into memory and reads the
-// descriptor from it; BM_PlainRead reads the file in 64 KiB blocks counting line
-// feeds; BM_JsonTree parses the same bytes into nlohmann's tree (what the reader
-// avoids), for comparison; BM_JsonReaderHugeNumber reads a copy whose last number is
-// too large for a double, which costs the reader a second pass. After all, the
-// program prints their throughput and ratios to the plain read.
+// descriptor from it; BM_JsonReaderLibrary does the same through the library's
+// event parser alone (the reading the one-pass scanner spares); BM_PlainRead reads
+// the file in 64 KiB blocks counting line feeds; BM_JsonTree parses the same bytes
+// into nlohmann's tree (what the reader avoids), for comparison;
+// BM_JsonReaderHugeNumber reads a copy whose last number is too large for a double
+// (the library needs a second pass for it). BM_JsonOnePassInMemory and
+// BM_JsonLibraryInMemory read the bytes already in memory, each reading alone.
+// After all, the program prints their throughput and ratios to the plain read.
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -98,12 +103,21 @@ std::string ReadFile(const std::filesystem::path& path)
     return bytes;
 }
 
-void ReadAndCount(benchmark::State& state, const std::filesystem::path& file)
+using Reading = JsonResult (*)(const char*, size_t, const std::string&);
+
+JsonResult OnePassOnly(const char* bytes, size_t size, const std::string& imageName)
+{
+    std::optional<JsonResult> r = ReadJsonInOnePass(bytes, size, imageName);
+    return r ? std::move(*r) : JsonResult{};
+}
+
+void ReadAndCount(benchmark::State& state, const std::filesystem::path& file,
+                  Reading read = ReadJsonDescriptor)
 {
     size_t records = 0;
     for (auto _ : state) {
         const std::string bytes = ReadFile(file);
-        const JsonResult r = ReadJsonDescriptor(bytes.data(), bytes.size());
+        const JsonResult r = read(bytes.data(), bytes.size(), "");
         records = r.descriptor.sprites.size();
         if (r.status != JsonResult::Read || records != size_t(kFrames)) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(records);
@@ -117,6 +131,37 @@ void BM_JsonReader(benchmark::State& state)
     ReadAndCount(state, TheFiles().plain);
 }
 BENCHMARK(BM_JsonReader)->Unit(benchmark::kMillisecond);
+
+void BM_JsonReaderLibrary(benchmark::State& state)
+{
+    ReadAndCount(state, TheFiles().plain, ReadJsonWithLibrary);
+}
+BENCHMARK(BM_JsonReaderLibrary)->Unit(benchmark::kMillisecond);
+
+// One reading of bytes already in memory.
+void InMemory(benchmark::State& state, Reading read)
+{
+    const std::string bytes = ReadFile(TheFiles().plain);
+    for (auto _ : state) {
+        const JsonResult r = read(bytes.data(), bytes.size(), "");
+        if (r.status != JsonResult::Read || r.descriptor.sprites.size() != size_t(kFrames))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(r.descriptor.sprites.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TheFiles().bytes));
+}
+
+void BM_JsonOnePassInMemory(benchmark::State& state)
+{
+    InMemory(state, OnePassOnly);
+}
+BENCHMARK(BM_JsonOnePassInMemory)->Unit(benchmark::kMillisecond);
+
+void BM_JsonLibraryInMemory(benchmark::State& state)
+{
+    InMemory(state, ReadJsonWithLibrary);
+}
+BENCHMARK(BM_JsonLibraryInMemory)->Unit(benchmark::kMillisecond);
 
 void BM_JsonReaderHugeNumber(benchmark::State& state)
 {
@@ -180,7 +225,8 @@ int main(int argc, char** argv)
     if (plain > 0) {
         std::printf("descriptor: %d frames, %zu bytes; plain read %.1f MB/s\n", kFrames, TheFiles().bytes,
                     plain / 1e6);
-        for (const char* name : {"BM_JsonReader", "BM_JsonReaderHugeNumber", "BM_JsonTree"}) {
+        for (const char* name : {"BM_JsonReader", "BM_JsonReaderLibrary", "BM_JsonReaderHugeNumber",
+                                 "BM_JsonOnePassInMemory", "BM_JsonLibraryInMemory", "BM_JsonTree"}) {
             const double rate = reporter.rates[name];
             if (rate > 0)
                 std::printf("%-24s %.1f MB/s, ratio to plain %.3f\n", name, rate / 1e6, rate / plain);

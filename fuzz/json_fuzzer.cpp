@@ -3,6 +3,9 @@
 // The first input byte picks the sheet name asked for (none, or one of a few that
 // the seeds' multi-texture entries use); the rest is the document. Besides the
 // sanitizers, every run checks:
+//  - the one-pass scanner against the library's reading: when the scanner does not
+//    decline, its result is the library's in every field (status, reason, records,
+//    sheet, meta); and the reader's result is always the library's;
 //  - the result's own rules: a reason exactly when not read, no records then, names
 //    within their bound, the texture index inside the list of images;
 //  - agreement with nlohmann's own acceptance of the same bytes: a document it
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -52,6 +56,40 @@ struct Acceptor {
     }
 };
 
+#define SAME(field)                                                                                     \
+    if (!(a.field == b.field)) {                                                                        \
+        std::fprintf(stderr, "json fuzzer: %s: the one-pass scanner and the library differ\n", #field); \
+        return false;                                                                                   \
+    }
+
+bool SameSheet(const JsonSheetInfo& a, const JsonSheetInfo& b)
+{
+    return a.image == b.image && a.hasSize == b.hasSize && a.w == b.w && a.h == b.h;
+}
+
+bool Same(const JsonResult& a, const JsonResult& b)
+{
+    SAME(status)
+    SAME(reason)
+    SAME(hasFrames)
+    SAME(images)
+    SAME(texture)
+    SAME(descriptor.reader)
+    SAME(descriptor.format)
+    SAME(descriptor.lastIsPseudoRecord)
+    SAME(descriptor.sprites)
+    SAME(app)
+    SAME(version)
+    SAME(pixelFormat)
+    if (!SameSheet(a.meta, b.meta) || !SameSheet(a.sheet, b.sheet)) {
+        std::fprintf(stderr, "json fuzzer: meta or sheet: the one-pass scanner and the library differ\n");
+        return false;
+    }
+    return true;
+}
+
+#undef SAME
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -77,6 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (r.reason.empty()) Fail("no reason", r);
         if (!r.descriptor.sprites.empty()) Fail("records of a document not read", r);
     }
+
+    const JsonResult library = ReadJsonWithLibrary(text, length, imageName);
+    if (!Same(r, library)) Fail("the reader's result is not the library's", r);
+    if (const std::optional<JsonResult> fast = ReadJsonInOnePass(text, length, imageName))
+        if (!Same(*fast, library)) Fail("the one-pass scanner's result is not the library's", *fast);
 
     Acceptor acceptor;
     const bool accepted = json::sax_parse(text, text + length, &acceptor);

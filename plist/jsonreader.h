@@ -17,53 +17,18 @@
 //
 // Bounds: input up to 1 GiB, nesting up to 64 levels, frame names up to 4 KiB;
 // beyond that the document is refused with a reason. No exception leaves the reader.
+//
+// Two readings give the result. The one-pass scanner of our own (plist/jsonscan.h)
+// reads the document straight from its bytes; it takes the documents it reads
+// exactly as the library does, and declines every other (malformed input, bounds
+// reached, rare number forms), which the library's event parser then reads and
+// explains. Both drive the same record builder (plist/jsonrecords.h).
 
 #include <cstddef>
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "plist/sprite.h"
-
-// A sheet's image name and pixel size as the document states them.
-struct JsonSheetInfo {
-    std::string image;     // "image" (UTF-8), empty when missing
-    bool hasSize = false;  // "size" was an object
-    int w = 0;
-    int h = 0;
-};
-
-struct JsonResult {
-    enum Status {
-        Read,     // a JSON document (with frames or not: see hasFrames)
-        NotJson,  // not a JSON document at all, or malformed; reason says where and why
-        Refused,  // beyond the reader's bounds; reason says which
-    } status = NotJson;
-    std::string reason;
-
-    // The document's root object had a "frames" member that is an object or an
-    // array, or a "textures" member that is an array.
-    bool hasFrames = false;
-
-    // Multi-texture form: each entry's "image" in the file's order ("" for an entry
-    // without one), and the index of the entry whose records were read: the entry
-    // whose image matches the name asked for, or the first when no name was given.
-    // -1 when the document has no textures, or when no entry matches the name asked
-    // for (the records are then empty).
-    std::vector<std::string> images;
-    int texture = -1;
-
-    Descriptor descriptor;  // reader = Json, format = 0
-
-    // For messages and machine-readable output: "meta" as written (image, size, app,
-    // version, and format, which is a pixel format such as "RGBA8888" here), and the
-    // sheet the records belong to (meta's image and size; for the multi-texture form,
-    // the entry's).
-    JsonSheetInfo meta;
-    std::string app;
-    std::string version;
-    std::string pixelFormat;
-    JsonSheetInfo sheet;
-};
+#include "plist/jsonresult.h"
 
 // Reads a JSON descriptor from `size` bytes (UTF-8; a byte-order mark may precede).
 // The records come from the root's "frames" (an object: name -> frame; or an array
@@ -72,3 +37,10 @@ struct JsonResult {
 // without regard to ASCII letter case, after the last '/' or '\\' of each), or the
 // first entry when `imageName` is empty.
 JsonResult ReadJsonDescriptor(const char* bytes, size_t size, const std::string& imageName = "");
+
+// The two readings ReadJsonDescriptor chooses between, for the tests and the fuzz
+// target. ReadJsonInOnePass gives no result when it declines the document; when it
+// gives one, it is the one ReadJsonWithLibrary gives.
+std::optional<JsonResult> ReadJsonInOnePass(const char* bytes, size_t size,
+                                            const std::string& imageName = "");
+JsonResult ReadJsonWithLibrary(const char* bytes, size_t size, const std::string& imageName = "");

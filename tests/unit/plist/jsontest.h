@@ -44,3 +44,27 @@ inline JsonResult ReadJson(const std::string& text, const std::string& imageName
 {
     return ReadJsonDescriptor(text.data(), text.size(), imageName);
 }
+
+inline bool operator==(const JsonSheetInfo& a, const JsonSheetInfo& b)
+{
+    return a.image == b.image && a.hasSize == b.hasSize && a.w == b.w && a.h == b.h;
+}
+
+// Two results alike in every field.
+inline void ExpectSameResult(const JsonResult& a, const JsonResult& b, const std::string& what)
+{
+    EXPECT_EQ(a.status, b.status) << what;
+    EXPECT_EQ(a.reason, b.reason) << what;
+    EXPECT_EQ(a.hasFrames, b.hasFrames) << what;
+    EXPECT_EQ(a.images, b.images) << what;
+    EXPECT_EQ(a.texture, b.texture) << what;
+    EXPECT_EQ(a.descriptor.reader, b.descriptor.reader) << what;
+    EXPECT_EQ(a.descriptor.format, b.descriptor.format) << what;
+    EXPECT_EQ(a.descriptor.lastIsPseudoRecord, b.descriptor.lastIsPseudoRecord) << what;
+    EXPECT_EQ(a.descriptor.sprites, b.descriptor.sprites) << what;
+    EXPECT_TRUE(a.meta == b.meta) << what;
+    EXPECT_TRUE(a.sheet == b.sheet) << what;
+    EXPECT_EQ(a.app, b.app) << what;
+    EXPECT_EQ(a.version, b.version) << what;
+    EXPECT_EQ(a.pixelFormat, b.pixelFormat) << what;
+}
