@@ -11,8 +11,12 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-// Source bytes a band's copy holds at most (GDI+ copies 4 bytes a pixel).
-const double kBandBytes = 2.0 * 1024 * 1024;
+// Source bytes a band's copy holds, about (GDI+ copies 4 bytes a pixel): bands of
+// 2 to 8 MiB drew the 4096 x 4096 sheet in about the same time under Wine; smaller
+// ones cost more calls, larger ones more memory.
+const double kBandBytes = 4.0 * 1024 * 1024;
+// Images with this many bytes of pixels or fewer are drawn whole.
+const double kBandedFrom = 4.0 * 1024 * 1024;
 
 struct Band {
     INT top, bottom;       // destination rows [top, bottom): the clip
@@ -60,7 +64,7 @@ std::vector<Band> PlanBands(UINT width, UINT height, const RECT& rect)
     std::vector<Band> bands;
     const INT drawnH = rect.bottom - rect.top;
     const double sourceBytes = 4.0 * width * height;
-    if (sourceBytes <= 2 * kBandBytes || drawnH < 2) return bands;
+    if (sourceBytes <= kBandedFrom || drawnH < 2) return bands;
     // The scale as GDI+ computes it from the destination and source heights.
     volatile float m = float(drawnH) / float(height);
     // Source rows each destination row's sample may reach beyond its own, with room
