@@ -4,6 +4,15 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "codec/pngstream.h"
+#include "viewer/bandeddraw.h"
+
 using namespace Gdiplus::DllExports;
 
 FileStamp FileStamp::Of(const CString& path)
@@ -18,14 +27,92 @@ FileStamp FileStamp::Of(const CString& path)
     return stamp;
 }
 
+namespace {
+
+// A file read in large pieces, for the PNG decoder.
+class FileSource : public pngstream::Source {
+public:
+    explicit FileSource(HANDLE file) : m_file(file), m_buffer(256 * 1024) {}
+    size_t Read(uint8_t* to, size_t max) override
+    {
+        size_t done = 0;
+        while (done < max) {
+            if (m_at == m_end) {
+                DWORD got = 0;
+                if (!::ReadFile(m_file, m_buffer.data(), DWORD(m_buffer.size()), &got, nullptr) || got == 0)
+                    break;
+                m_at = 0;
+                m_end = got;
+            }
+            const size_t n = std::min(max - done, m_end - m_at);
+            std::memcpy(to + done, m_buffer.data() + m_at, n);
+            m_at += n;
+            done += n;
+        }
+        return done;
+    }
+
+private:
+    HANDLE m_file;
+    std::vector<uint8_t> m_buffer;
+    size_t m_at = 0, m_end = 0;
+};
+
+}  // namespace
+
 LoadedImage::LoadedImage(const CString& path)
 {
+    if (DecodeOwn(path)) return;
     if (GdipLoadImageFromFile(path, &m_image) != Gdiplus::Ok) m_image = nullptr;
+}
+
+bool LoadedImage::DecodeOwn(const CString& path)
+{
+    // Shared with readers only: while a writer holds the file this fails and GDI+'s
+    // loader decides, as before. The file is closed before this returns.
+    HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    UINT width = 0, height = 0;
+    size_t rowBytes = 0;
+    pngstream::Result result = pngstream::Result::Broken;
+    try {
+        FileSource source(file);
+        std::string why;
+        result = pngstream::DecodeBgra(
+            source,
+            [&](uint32_t w, uint32_t h, size_t& stride) -> uint8_t* {
+                // Pages straight from the system: no pass over them before the
+                // decoder writes them, and they go back whole.
+                stride = size_t(w) * 4;
+                m_pixels = ::VirtualAlloc(nullptr, stride * h, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+                width = w;
+                height = h;
+                rowBytes = stride;
+                return static_cast<uint8_t*>(m_pixels);
+            },
+            why);
+    } catch (const std::bad_alloc&) {
+        // Out of memory for the decoder's own buffers: GDI+'s loader decides.
+    }
+    ::CloseHandle(file);
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    if (result == pngstream::Result::Decoded &&
+        GdipCreateBitmapFromScan0(INT(width), INT(height), INT(rowBytes), PixelFormat32bppARGB,
+                                  static_cast<BYTE*>(m_pixels), &bitmap) == Gdiplus::Ok) {
+        m_image = bitmap;
+        return true;
+    }
+    if (m_pixels) ::VirtualFree(m_pixels, 0, MEM_RELEASE);
+    m_pixels = nullptr;
+    return false;
 }
 
 LoadedImage::~LoadedImage()
 {
+    // The bitmap first: it reads the pixels.
     if (m_image) GdipDisposeImage(m_image);
+    if (m_pixels) ::VirtualFree(m_pixels, 0, MEM_RELEASE);
 }
 
 UINT LoadedImage::Width() const
@@ -115,8 +202,7 @@ bool SheetPicture::Render(HWND window, Gdiplus::GpImage* image, const RECT& rect
             ::SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.Get()), 0);
             Gdiplus::GpGraphics* graphics = nullptr;
             if (GdipCreateFromHDC(dc.Get(), &graphics) == Gdiplus::Ok) {
-                drawn = GdipDrawImageRectI(graphics, image, rect.left, rect.top, rect.right - rect.left,
-                                           rect.bottom - rect.top) == Gdiplus::Ok;
+                drawn = DrawImageBanded(graphics, image, rect);
                 GdipDeleteGraphics(graphics);
             }
         }

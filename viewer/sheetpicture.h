@@ -35,9 +35,16 @@ struct FileStamp {
     bool operator!=(const FileStamp& o) const { return !(*this == o); }
 };
 
-// An image decoded from a file by GDI+, released with this object. GDI+ keeps the
-// file open while the image lives, which would stop a packer from writing the
-// sheet: keep it within one handler.
+// An image decoded from a file, as a GDI+ image released with this object.
+//
+// An 8-bit RGBA PNG without colour-correction chunks (pngstream) is decoded here,
+// straight into the pixels of a 32bpp ARGB bitmap wrapped by GDI+ without a copy:
+// the pixels and format GDI+'s own loader gives for such a file, in half its
+// memory (Wine's loader keeps its decoder's buffer beside its bitmap). The file
+// is closed when the constructor returns. Any other file, or one this decoder
+// finds broken, is loaded by GDI+ as before, which keeps the file open while the
+// image lives and so would stop a packer from writing the sheet: keep it within
+// one handler.
 class LoadedImage {
 public:
     explicit LoadedImage(const CString& path);  // empty when the file cannot be loaded
@@ -49,9 +56,14 @@ public:
     UINT Width() const;  // 0 when empty
     UINT Height() const;
     Gdiplus::GpImage* Get() const { return m_image; }
+    // True when the pixels were decoded here rather than by GDI+'s loader.
+    bool DecodedHere() const { return m_pixels != nullptr; }
 
 private:
+    bool DecodeOwn(const CString& path);
+
     Gdiplus::GpImage* m_image = nullptr;
+    void* m_pixels = nullptr;  // the bitmap's pixels when decoded here
 };
 
 class SheetPicture {

@@ -7,8 +7,11 @@
 //      first paint: the paint that follows the show (show + first paint: until the
 //               sheet is on screen);
 //      repaint: the whole window invalidated and painted again, nothing changed;
-//      decode:  GDI+ loading the same file alone (load, width, height, dispose), the
-//               part of a show that nothing can avoid;
+//      decode:  GDI+ loading the same file alone (load, width, height, dispose): the
+//               figure the show is measured against;
+//      own decode: the window's own loading of the file alone (LoadedImage: its
+//               PNG decoder where it takes the file, else GDI+'s), the decode a
+//               show actually makes;
 //      mark:    a row double-clicked, with the repaint that outlines its sprite.
 // 2. A descriptor of 200,000 sprites over a 512 x 512 sheet:
 //      read:    the descriptor read alone (ReadDescriptor), the part of a show that
@@ -44,6 +47,7 @@
 #include "res/resource.h"
 #include "tests/e2e/windriver.h"
 #include "viewer/lumbrackdlg.h"
+#include "viewer/sheetpicture.h"
 
 using namespace Gdiplus::DllExports;
 using benchfiles::Frame;
@@ -101,6 +105,31 @@ double TimeDecode(const std::wstring& png)
     GdipGetImageHeight(image, &h);
     GdipDisposeImage(image);
     return Now() - start;
+}
+
+double TimeOwnDecode(const std::wstring& png, bool& here)
+{
+    const double start = Now();
+    const LoadedImage loaded(png.c_str());
+    const UINT w = loaded.Width(), h = loaded.Height();
+    here = loaded.DecodedHere();
+    const double ms = Now() - start;
+    return (w && h) ? ms : -1;
+}
+
+// The window's own decode and the picture it draws from it (the show's two costs
+// that grow with the sheet), timed apart.
+void TimeDecodeAndPicture(CLumbrackDlg& dlg, const std::wstring& png, double& decodeMs, double& pictureMs)
+{
+    const double start = Now();
+    const LoadedImage loaded(png.c_str());
+    const double decoded = Now();
+    SheetPicture picture;
+    const RECT rect = {kImageLeft, kImageTop, kImageLeft + dlg.m_view.DrawnWidth(),
+                       kImageTop + dlg.m_view.DrawnHeight()};
+    picture.Draw(dlg.m_hWnd, loaded.Get(), rect, FileStamp());
+    decodeMs = decoded - start;
+    pictureMs = Now() - decoded;
 }
 
 // Paints everything of the window that waits to be painted, its controls included.
@@ -164,8 +193,9 @@ void LargeSheet(const std::wstring& png, const std::wstring& exe)
     std::printf("%d x %d sheet of %d sprites, %.1f MB PNG; medians of %d\n", kLargeSide, kLargeSide,
                 (kLargeSide / kLargeCell) * (kLargeSide / kLargeCell),
                 double(benchfiles::FileBytes(png)) / 1e6, kRuns);
-    std::vector<double> show, first, shownAndPainted, repaint, decode, mark;
+    std::vector<double> show, first, shownAndPainted, repaint, decode, ownDecode, mark, inShowDecode, picture;
     int rows = 0;
+    bool here = false;
     {
         CLumbrackDlg dlg;
         dlg.Create(IDD_MAIN);
@@ -186,6 +216,11 @@ void LargeSheet(const std::wstring& png, const std::wstring& exe)
             repaint.push_back(Now() - start);
             Pump();
             decode.push_back(TimeDecode(png));
+            ownDecode.push_back(TimeOwnDecode(png, here));
+            double d = 0, p = 0;
+            TimeDecodeAndPicture(dlg, png, d, p);
+            inShowDecode.push_back(d);
+            picture.push_back(p);
             mark.push_back(TimeMark(dlg, 500 + i));
             Pump();
         }
@@ -194,7 +229,13 @@ void LargeSheet(const std::wstring& png, const std::wstring& exe)
     const double d = Median(decode), s = Median(show), r = Median(repaint);
     std::printf("  rows listed %d\n", rows);
     std::printf("  decode alone  %8.1f ms\n", d);
-    std::printf("  show          %8.1f ms  = %.3f x decode (goal <= 1.1)\n", s, s / d);
+    const double o = Median(ownDecode);
+    std::printf("  own decode    %8.1f ms  = %.3f x decode (%s)\n", o, o / d,
+                here ? "decoded by the window's PNG decoder" : "loaded by GDI+");
+    std::printf("  show          %8.1f ms  = %.3f x decode (goal <= 1.1), %.3f x own decode\n", s, s / d,
+                s / o);
+    std::printf("  of a show:    %8.1f ms decode + %.1f ms picture (the scaled draw)\n", Median(inShowDecode),
+                Median(picture));
     std::printf("  first paint   %8.1f ms\n", Median(first));
     const double visible = Median(shownAndPainted);
     std::printf("  show+paint    %8.1f ms  = %.3f x decode (the sheet on screen)\n", visible, visible / d);

@@ -8,11 +8,24 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/win/viewer/pngkinds.h"
+#include "viewer/sheetpicture.h"
+
 namespace viewertest {
 namespace {
 
 using namespace Gdiplus::DllExports;
-using PaintTest = ViewerTest;
+class PaintTest : public ViewerTest {
+protected:
+    // Shows `png` and compares the window's sheet with the file drawn by GDI+'s
+    // own loader onto the window.
+    void ExpectTheDirectDrawsPixels(const std::wstring& png);
+};
 
 const COLORREF kBlue = RGB(20, 60, 200);
 const COLORREF kGreen = RGB(30, 170, 40);
@@ -100,6 +113,149 @@ TEST_F(PaintTest, ThePaintShowsThePixelsThatDrawingTheFileOntoTheWindowShows)
         ASSERT_TRUE(Touch(png));
         EXPECT_EQ(Differences(Paint(), DrawnOntoTheWindow(Dlg().m_hWnd, png, w, h), w, h), 0)
             << "decoded again";
+    }
+}
+
+std::string Name(const std::wstring& path)
+{
+    return std::string(path.begin() + path.rfind(L'\\') + 1, path.end());
+}
+
+void PaintTest::ExpectTheDirectDrawsPixels(const std::wstring& png)
+{
+    SCOPED_TRACE(Name(png));
+    ImportAndShow(png);
+    const int w = Dlg().m_view.DrawnWidth(), h = Dlg().m_view.DrawnHeight();
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(Differences(Paint(), DrawnOntoTheWindow(Dlg().m_hWnd, png, w, h), w, h), 0);
+}
+
+const PngKind kKinds[] = {PngKind::Palette, PngKind::PaletteAlpha, PngKind::Grey,   PngKind::GreyAlpha,
+                          PngKind::Rgb,     PngKind::Rgba,         PngKind::Rgba16, PngKind::RgbaInterlaced};
+
+TEST_F(PaintTest, EveryKindOfPngAtScaleOneAndScaledDownShowsTheDirectDrawsPixels)
+{
+    // 1 600 x 1 200 is drawn at half size, in bands; 180 x 120 at scale 1, whole.
+    for (const PngKind kind : kKinds)
+        for (const SIZE size : {SIZE{180, 120}, SIZE{1600, 1200}}) {
+            const std::wstring png =
+                m_temp.Path(std::to_wstring(int(kind)) + L"-" + std::to_wstring(size.cx) + L".png");
+            ASSERT_TRUE(WriteKindPng(png, kind, size.cx, size.cy)) << KindName(kind);
+            SCOPED_TRACE(KindName(kind));
+            ExpectTheDirectDrawsPixels(png);
+        }
+    // The codec's fixtures of every kind, and real sheets with ancillary chunks
+    // (sBIT and pHYs; sRGB and gAMA).
+    for (const std::string name :
+         {"../png/rgba8.png", "../png/palette4-trns.png", "../png/rgba16.png", "../png/grey-alpha8.png",
+          "../png/grey8-trns.png", "../png/grey2-trns.png", "../png/rgb8-gama.png", "../png/rgba8-adam7.png",
+          "baseResource.png", "hero0.png"}) {
+        const std::string file = name.substr(name.rfind('/') + 1);
+        const std::wstring png = m_temp.Path(std::wstring(file.begin(), file.end()));
+        ASSERT_TRUE(CopyFileW(Fixture(name.c_str()).c_str(), png.c_str(), FALSE)) << name;
+        ExpectTheDirectDrawsPixels(png);
+    }
+}
+
+TEST_F(PaintTest, TheLargeSheetShowsTheDirectDrawsPixels)
+{
+    const std::wstring png = m_temp.Path(L"large-sheet.png");
+    ASSERT_TRUE(WriteKindPng(png, PngKind::Rgba, 4096, 4096));
+    ExpectTheDirectDrawsPixels(png);
+}
+
+// The image's pixels as 32bpp ARGB, and its pixel format.
+std::vector<UINT32> Bits(Gdiplus::GpImage* image, Gdiplus::PixelFormat& format)
+{
+    UINT w = 0, h = 0;
+    GdipGetImageWidth(image, &w);
+    GdipGetImageHeight(image, &h);
+    GdipGetImagePixelFormat(image, &format);
+    std::vector<UINT32> bits(size_t(w) * h);
+    Gdiplus::BitmapData data = {};
+    data.Width = w;
+    data.Height = h;
+    data.Stride = INT(w * 4);
+    data.PixelFormat = PixelFormat32bppARGB;
+    data.Scan0 = bits.data();
+    const Gdiplus::GpRect all(0, 0, INT(w), INT(h));
+    auto* bitmap = static_cast<Gdiplus::GpBitmap*>(image);
+    if (GdipBitmapLockBits(bitmap, &all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                           PixelFormat32bppARGB, &data) != Gdiplus::Ok)
+        return {};
+    GdipBitmapUnlockBits(bitmap, &data);
+    return bits;
+}
+
+TEST_F(PaintTest, OnlyPlainRgbaIsDecodedByTheWindowAndItsBitsAreTheLoadersBits)
+{
+    for (const PngKind kind : kKinds) {
+        SCOPED_TRACE(KindName(kind));
+        const std::wstring png = m_temp.Path(L"kind.png");
+        ASSERT_TRUE(WriteKindPng(png, kind, 300, 70));
+        Gdiplus::GpImage* reference = nullptr;
+        ASSERT_EQ(GdipLoadImageFromFile(png.c_str(), &reference), Gdiplus::Ok);
+        Gdiplus::PixelFormat expectedFormat = 0, format = 0;
+        const std::vector<UINT32> expected = Bits(reference, expectedFormat);
+        GdipDisposeImage(reference);
+        const LoadedImage loaded(png.c_str());
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded.DecodedHere(), kind == PngKind::Rgba);
+        const std::vector<UINT32> got = Bits(loaded.Get(), format);
+        EXPECT_EQ(format, expectedFormat);
+        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_TRUE(got == expected);
+    }
+    // Ancillary chunks: sBIT and pHYs decoded here; gAMA, iCCP left to GDI+.
+    for (const auto& c : {std::make_pair("baseResource.png", true), std::make_pair("hero0.png", false),
+                          std::make_pair("blocks9ss.png", false)}) {
+        SCOPED_TRACE(c.first);
+        const LoadedImage loaded(Fixture(c.first).c_str());
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded.DecodedHere(), c.second);
+    }
+}
+
+std::string ReadAll(const std::wstring& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(PaintTest, ABrokenRgbaPngShowsWhatGdiPlusMakesOfIt)
+{
+    const std::wstring whole = m_temp.Path(L"whole.png");
+    ASSERT_TRUE(WriteKindPng(whole, PngKind::Rgba, 400, 300));
+    const std::string bytes = ReadAll(whole);
+    ASSERT_GT(bytes.size(), 2000u);
+    std::string badCrc = bytes;
+    badCrc[bytes.size() - 12 - 1] ^= 0x01;  // the IDAT's CRC
+    std::string badData = bytes;
+    badData[bytes.size() / 2] ^= 0x40;
+    const struct {
+        const wchar_t* name;
+        std::string bytes;
+    } kCases[] = {
+        {L"cut-in-data.png", bytes.substr(0, bytes.size() / 2)},
+        {L"cut-before-iend.png", bytes.substr(0, bytes.size() - 12)},
+        {L"bad-crc.png", badCrc},
+        {L"bad-data.png", badData},
+    };
+    for (const auto& c : kCases) {
+        const std::wstring png = m_temp.Path(c.name);
+        SCOPED_TRACE(Name(png));
+        ASSERT_TRUE(WriteBytes(png, c.bytes));
+        EXPECT_FALSE(LoadedImage(png.c_str()).DecodedHere());
+        Gdiplus::GpImage* image = nullptr;
+        const bool loads = GdipLoadImageFromFile(png.c_str(), &image) == Gdiplus::Ok;
+        if (image) GdipDisposeImage(image);
+        ImportAndShow(png);
+        if (!loads) {
+            EXPECT_EQ(Text(IDC_INFO), L"读取PNG错误...");
+            EXPECT_EQ(Paint().At(21, 51), GetSysColor(COLOR_BTNFACE)) << "nothing drawn";
+        } else {
+            ExpectTheDirectDrawsPixels(png);
+        }
     }
 }
 
