@@ -92,6 +92,26 @@ inline bool IsSpace(Byte c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The first byte at or after p that is not white space, or end. Sixteen bytes at
+// a time where SSE2 is there: the indentation between two tags is mostly one step.
+inline const Byte* SkipSpace(const Byte* p, const Byte* end)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i white = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        const unsigned mask = ~unsigned(_mm_movemask_epi8(white)) & 0xFFFFu;
+        if (mask) return p + LowestBit(mask);
+        p += 16;
+    }
+#endif
+    while (p < end && IsSpace(*p)) ++p;
+    return p;
+}
+
 inline bool StartsWith(const Byte* p, const Byte* end, const char* text)
 {
     const size_t n = std::strlen(text);
@@ -336,6 +356,17 @@ XmlPull::Event XmlPull::Step()
         if (m_p == m_end) {
             const Open& top = m_open[m_depth - 1];
             return Fail(Malformed, top.at, "unclosed <" + Quote(top.name, top.length) + ">");
+        }
+        if (*m_p != '<' && m_skipSpace) {
+            // The usual run between two tags: white space alone, which CharData would
+            // read and then leave out (see there). Left out here without a look at
+            // each byte.
+            const Byte* const q = SkipSpace(m_p, m_end);
+            if (q != m_p && m_end - q >= 2 && *q == '<' && q[1] != '!' && q[1] != '?' &&
+                (m_last == EndElement || q[1] != '/')) {
+                m_p = q;
+                continue;
+            }
         }
         if (*m_p == '<') {
             if (m_p + 1 == m_end) return Fail(Malformed, m_p, "unterminated tag");
