@@ -29,6 +29,24 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 // ',' or '}' of a brace string). One pass, no copy, no allocation.
 bool ScanNumber(const char*& p, const char* end, Number& out)
 {
+    {
+        // The usual number first: an optional minus and one to nine digits, with no
+        // white space, point or exponent after them.
+        const char* q = p;
+        const bool negative = q < end && *q == '-';
+        q += negative;
+        const char* const digits = q;
+        int value = 0;
+        while (q < end && IsDigit(*q) && q - digits < 9) value = value * 10 + (*q++ - '0');
+        if (q != digits &&
+            (q == end || (*q != '.' && *q != 'e' && *q != 'E' && !IsDigit(*q) && !IsSpace(*q)))) {
+            out.truncated = negative ? -value : value;
+            out.value = double(out.truncated);
+            p = q;
+            return true;
+        }
+    }
+    // Any other: the same rules, in full.
     while (p < end && IsSpace(*p)) ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
