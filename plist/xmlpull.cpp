@@ -414,7 +414,22 @@ bool XmlPull::SkipOutside()
     return true;
 }
 
-bool XmlPull::ScanName(const Byte*& p, const char* what)
+inline bool XmlPull::ScanName(const Byte*& p, const char* what)
+{
+    // The usual name: ASCII name characters only, well within the bound.
+    const Byte* q = p;
+    if (q < m_end && (kName.c[*q] & kNameStart)) {
+        ++q;
+        while (q < m_end && (kName.c[*q] & kNameChar)) ++q;
+        if ((q == m_end || !(kName.c[*q] & kNameHigh)) && size_t(q - p) <= kMaxNameBytes) {
+            p = q;
+            return true;
+        }
+    }
+    return ScanNameInFull(p, what);
+}
+
+bool XmlPull::ScanNameInFull(const Byte*& p, const char* what)
 {
     const Byte* start = p;
     if (p == m_end || !(kName.c[*p] & (kNameStart | kNameHigh))) {
@@ -661,7 +676,14 @@ bool XmlPull::ScanCdata(const Byte*& p)
 XmlPull::Event XmlPull::CharData()
 {
     const Byte* const start = m_p;
-    const Byte* p = start;
+    const Byte* p = SkipPlain(start, m_end);
+    // The usual text: plain bytes from a start tag to an end tag. It is given as it
+    // stands; the rest of this function would come to the same.
+    if (p != start && m_end - p >= 2 && *p == '<' && p[1] == '/' && (!m_skipSpace || m_last != EndElement)) {
+        m_p = p;
+        m_text = std::string_view(reinterpret_cast<const char*>(start), size_t(p - start));
+        return Characters;
+    }
     bool special = false;  // references, carriage returns, CDATA, comments or processing instructions
     bool cdata = false;
     size_t skipped = 0;  // bytes of comments and processing instructions

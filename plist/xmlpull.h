@@ -88,7 +88,8 @@ private:
     Event StartTag();
     Event EndTag();
     Event CharData();
-    bool ScanName(const Byte*& p, const char* what);
+    bool ScanName(const Byte*& p, const char* what);  // checks the usual names itself, quickly
+    bool ScanNameInFull(const Byte*& p, const char* what);
     bool ScanAttributes(const Byte*& p, bool& empty);
     bool ScanReference(const Byte*& p, uint32_t& code);
     bool ScanUtf8(const Byte*& p);
