@@ -36,8 +36,9 @@ bool ScanNumber(const char*& p, const char* end, Number& out)
         const bool negative = q < end && *q == '-';
         q += negative;
         const char* const digits = q;
+        const char* const most = end - q > 9 ? q + 9 : end;
         int value = 0;
-        while (q < end && IsDigit(*q) && q - digits < 9) value = value * 10 + (*q++ - '0');
+        while (q < most && IsDigit(*q)) value = value * 10 + (*q++ - '0');
         if (q != digits &&
             (q == end || (*q != '.' && *q != 'e' && *q != 'E' && !IsDigit(*q) && !IsSpace(*q)))) {
             out.truncated = negative ? -value : value;

@@ -364,8 +364,7 @@ XmlPull::Event XmlPull::Step()
             const Byte* const q = SkipSpace(m_p, m_end);
             if (q != m_p && m_end - q >= 2 && *q == '<' && q[1] != '!' && q[1] != '?' &&
                 (m_last == EndElement || q[1] != '/')) {
-                m_p = q;
-                continue;
+                m_eventAt = m_p = q;  // the tag, read below
             }
         }
         if (*m_p == '<') {
