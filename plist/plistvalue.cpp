@@ -24,30 +24,33 @@ inline bool IsDigit(char c)
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
+// Reads one number at p by the full rules (see ScanNumber).
+bool ScanNumberInFull(const char*& p, const char* end, Number& out);
+
 // Reads one number at p: white space, the number, white space, and stops at the
 // first byte after them, which it leaves to the caller (the end of the text, or a
-// ',' or '}' of a brace string). One pass, no copy, no allocation.
-bool ScanNumber(const char*& p, const char* end, Number& out)
+// ',' or '}' of a brace string). One pass, no copy, no allocation. The usual number
+// (an optional minus and one to nine digits, with no white space, point or exponent
+// after them) is read here; any other by ScanNumberInFull.
+inline bool ScanNumber(const char*& p, const char* end, Number& out)
 {
-    {
-        // The usual number first: an optional minus and one to nine digits, with no
-        // white space, point or exponent after them.
-        const char* q = p;
-        const bool negative = q < end && *q == '-';
-        q += negative;
-        const char* const digits = q;
-        const char* const most = end - q > 9 ? q + 9 : end;
-        int value = 0;
-        while (q < most && IsDigit(*q)) value = value * 10 + (*q++ - '0');
-        if (q != digits &&
-            (q == end || (*q != '.' && *q != 'e' && *q != 'E' && !IsDigit(*q) && !IsSpace(*q)))) {
-            out.truncated = negative ? -value : value;
-            out.value = double(out.truncated);
-            p = q;
-            return true;
-        }
-    }
-    // Any other: the same rules, in full.
+    const char* q = p;
+    const bool negative = q < end && *q == '-';
+    q += negative;
+    const char* const digits = q;
+    const char* const most = end - q > 9 ? q + 9 : end;
+    int value = 0;
+    while (q < most && IsDigit(*q)) value = value * 10 + (*q++ - '0');
+    if (q == digits || (q < end && (*q == '.' || *q == 'e' || *q == 'E' || IsDigit(*q) || IsSpace(*q))))
+        return ScanNumberInFull(p, end, out);
+    out.truncated = negative ? -value : value;
+    out.value = double(out.truncated);
+    p = q;
+    return true;
+}
+
+bool ScanNumberInFull(const char*& p, const char* end, Number& out)
+{
     while (p < end && IsSpace(*p)) ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
