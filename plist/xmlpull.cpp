@@ -328,6 +328,37 @@ std::string XmlPull::Quote(const Byte* from, size_t length) const
     return out;
 }
 
+inline XmlPull::Event XmlPull::EndTag()
+{
+    // The usual end tag: the open element's name and '>' right after it.
+    const Open& open = m_open[m_depth - 1];
+    const Byte* const p = m_p + 2;
+    if (size_t(m_end - p) > open.length && p[open.length] == '>') {
+        size_t i = 0;
+        while (i < open.length && p[i] == open.name[i]) ++i;
+        if (i == open.length) {
+            --m_depth;
+            m_name = std::string_view(reinterpret_cast<const char*>(open.name), open.length);
+            m_p = p + open.length + 1;
+            return EndElement;
+        }
+    }
+    return EndTagInFull();
+}
+
+inline XmlPull::Event XmlPull::CharData()
+{
+    // The usual text: plain bytes from a start tag to an end tag. It is given as it
+    // stands; CharDataInFull would come to the same.
+    const Byte* const p = SkipPlain(m_p, m_end);
+    if (p != m_p && m_end - p >= 2 && *p == '<' && p[1] == '/' && (!m_skipSpace || m_last != EndElement)) {
+        m_text = std::string_view(reinterpret_cast<const char*>(m_p), size_t(p - m_p));
+        m_p = p;
+        return Characters;
+    }
+    return CharDataInFull();
+}
+
 XmlPull::Event XmlPull::Step()
 {
     for (;;) {
@@ -566,21 +597,9 @@ XmlPull::Event XmlPull::StartTag()
     return StartElement;
 }
 
-XmlPull::Event XmlPull::EndTag()
+XmlPull::Event XmlPull::EndTagInFull()
 {
-    // The common case: the open element's name and '>' right after it.
-    const Open& open = m_open[m_depth - 1];
     const Byte* p = m_p + 2;
-    if (size_t(m_end - p) > open.length && p[open.length] == '>') {
-        size_t i = 0;
-        while (i < open.length && p[i] == open.name[i]) ++i;
-        if (i == open.length) {
-            --m_depth;
-            m_name = std::string_view(reinterpret_cast<const char*>(open.name), open.length);
-            m_p = p + open.length + 1;
-            return EndElement;
-        }
-    }
     if (!ScanName(p, "element name")) return Error;
     const Byte* name = m_p + 2;
     const size_t length = size_t(p - name);
@@ -672,17 +691,10 @@ bool XmlPull::ScanCdata(const Byte*& p)
     return true;
 }
 
-XmlPull::Event XmlPull::CharData()
+XmlPull::Event XmlPull::CharDataInFull()
 {
     const Byte* const start = m_p;
-    const Byte* p = SkipPlain(start, m_end);
-    // The usual text: plain bytes from a start tag to an end tag. It is given as it
-    // stands; the rest of this function would come to the same.
-    if (p != start && m_end - p >= 2 && *p == '<' && p[1] == '/' && (!m_skipSpace || m_last != EndElement)) {
-        m_p = p;
-        m_text = std::string_view(reinterpret_cast<const char*>(start), size_t(p - start));
-        return Characters;
-    }
+    const Byte* p = start;
     bool special = false;  // references, carriage returns, CDATA, comments or processing instructions
     bool cdata = false;
     size_t skipped = 0;  // bytes of comments and processing instructions

@@ -86,8 +86,10 @@ private:
     Event Fail(Failure failure, const Byte* at, const std::string& what);
     bool SkipOutside();  // prolog and epilogue; false on error
     Event StartTag();
-    Event EndTag();
-    Event CharData();
+    Event EndTag();  // the usual end tag itself, any other by EndTagInFull
+    Event EndTagInFull();
+    Event CharData();  // the usual text itself, any other by CharDataInFull
+    Event CharDataInFull();
     bool ScanName(const Byte*& p, const char* what);  // checks the usual names itself, quickly
     bool ScanNameInFull(const Byte*& p, const char* what);
     bool ScanAttributes(const Byte*& p, bool& empty);
