@@ -298,7 +298,28 @@ std::string XmlPull::Where() const
     return "line " + std::to_string(LineAt(m_eventAt));
 }
 
-XmlPull::Event XmlPull::Fail(Failure failure, const Byte* at, const std::string& what)
+// Failures are rare: their messages are made out of line, so that the reading
+// functions that may fail stay small where they do not.
+#if defined(__GNUC__)
+#define XMLPULL_COLD __attribute__((cold, noinline))
+#elif defined(_MSC_VER)
+#define XMLPULL_COLD __declspec(noinline)
+#else
+#define XMLPULL_COLD
+#endif
+
+XMLPULL_COLD XmlPull::Event XmlPull::Fail(Failure failure, const Byte* at, const char* what)
+{
+    return Fail(failure, at, std::string(what));
+}
+
+XMLPULL_COLD XmlPull::Event XmlPull::FailUnclosed()
+{
+    const Open& top = m_open[m_depth - 1];
+    return Fail(Malformed, top.at, "unclosed <" + Quote(top.name, top.length) + ">");
+}
+
+XMLPULL_COLD XmlPull::Event XmlPull::Fail(Failure failure, const Byte* at, const std::string& what)
 {
     m_failure = failure;
     m_done = true;
@@ -384,10 +405,7 @@ XmlPull::Event XmlPull::Step()
             return StartTag();
         }
         m_eventAt = m_p;
-        if (m_p == m_end) {
-            const Open& top = m_open[m_depth - 1];
-            return Fail(Malformed, top.at, "unclosed <" + Quote(top.name, top.length) + ">");
-        }
+        if (m_p == m_end) return FailUnclosed();
         if (*m_p != '<' && m_skipSpace) {
             // The usual run between two tags: white space alone, which CharData would
             // read and then leave out (see there). Left out here without a look at

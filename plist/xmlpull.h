@@ -84,7 +84,9 @@ private:
 
     Event Step();
     Event Fail(Failure failure, const Byte* at, const std::string& what);
-    bool SkipOutside();  // prolog and epilogue; false on error
+    Event Fail(Failure failure, const Byte* at, const char* what);  // kept out of the hot paths
+    Event FailUnclosed();                                           // the document ends inside an element
+    bool SkipOutside();                                             // prolog and epilogue; false on error
     Event StartTag();
     Event EndTag();  // the usual end tag itself, any other by EndTagInFull
     Event EndTagInFull();
