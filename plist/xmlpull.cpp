@@ -282,15 +282,10 @@ XmlPull::XmlPull(const char* bytes, size_t size)
     m_end = b + size;
 }
 
-XmlPull::Event XmlPull::Next()
+XmlPull::Event XmlPull::OutOfMemory()
 {
-    if (m_done) return m_failure == None ? EndDocument : Error;
-    try {
-        return m_last = Step();
-    } catch (const std::exception&) {
-        m_message.clear();
-        return Fail(Refused, nullptr, "out of memory");
-    }
+    m_message.clear();
+    return Fail(Refused, nullptr, "out of memory");
 }
 
 std::string XmlPull::Where() const
