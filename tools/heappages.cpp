@@ -27,7 +27,8 @@ void PrepareHeapForFile(const CString& path)
     struct stat st;
     if (::stat(EncodeUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     if (st.st_size < off_t(kLargePage / 2)) return;  // small: nothing worth it
-    const size_t bytes = 2 * size_t(st.st_size < off_t(1) << 29 ? st.st_size : off_t(1) << 29);
+    // Twice the file, at most 512 MiB: mallopt takes an int.
+    const size_t bytes = 2 * size_t(st.st_size < off_t(1) << 28 ? st.st_size : off_t(1) << 28);
     // Blocks up to 32 MiB come from the heap; the heap grows by `bytes` more than
     // asked each time and is not given back while that much of it is free.
     if (!mallopt(M_MMAP_THRESHOLD, int(kMostFromHeap)) || !mallopt(M_TOP_PAD, int(bytes)) ||
