@@ -31,7 +31,7 @@ DescriptorRead ReadPositional(const CString& path, const std::string& whyNotKeys
 
 DescriptorRead Read(const CString& path, const std::string& imageName)
 {
-    std::string bytes;
+    FileBytes bytes;
     switch (ReadFileBytes(path, bytes, kMaxDescriptorBytes)) {
         case FileRead::Ok:
             break;
@@ -67,7 +67,7 @@ DescriptorRead Read(const CString& path, const std::string& imageName)
 
     // Neither a property list nor JSON: the rows the packing tool's layout gives
     // by line position, if any.
-    std::string().swap(bytes);
+    bytes = FileBytes();
     return ReadPositional(path, keys.reason);
 }
 

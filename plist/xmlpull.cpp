@@ -92,6 +92,26 @@ inline bool IsSpace(Byte c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The first byte at or after p that is not white space, or end. Sixteen bytes at
+// a time where SSE2 is there: the indentation between two tags is mostly one step.
+inline const Byte* SkipSpace(const Byte* p, const Byte* end)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i white = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        const unsigned mask = ~unsigned(_mm_movemask_epi8(white)) & 0xFFFFu;
+        if (mask) return p + LowestBit(mask);
+        p += 16;
+    }
+#endif
+    while (p < end && IsSpace(*p)) ++p;
+    return p;
+}
+
 inline bool StartsWith(const Byte* p, const Byte* end, const char* text)
 {
     const size_t n = std::strlen(text);
@@ -262,15 +282,10 @@ XmlPull::XmlPull(const char* bytes, size_t size)
     m_end = b + size;
 }
 
-XmlPull::Event XmlPull::Next()
+XmlPull::Event XmlPull::OutOfMemory()
 {
-    if (m_done) return m_failure == None ? EndDocument : Error;
-    try {
-        return m_last = Step();
-    } catch (const std::exception&) {
-        m_message.clear();
-        return Fail(Refused, nullptr, "out of memory");
-    }
+    m_message.clear();
+    return Fail(Refused, nullptr, "out of memory");
 }
 
 std::string XmlPull::Where() const
@@ -278,7 +293,28 @@ std::string XmlPull::Where() const
     return "line " + std::to_string(LineAt(m_eventAt));
 }
 
-XmlPull::Event XmlPull::Fail(Failure failure, const Byte* at, const std::string& what)
+// Failures are rare: their messages are made out of line, so that the reading
+// functions that may fail stay small where they do not.
+#if defined(__GNUC__)
+#define XMLPULL_COLD __attribute__((cold, noinline))
+#elif defined(_MSC_VER)
+#define XMLPULL_COLD __declspec(noinline)
+#else
+#define XMLPULL_COLD
+#endif
+
+XMLPULL_COLD XmlPull::Event XmlPull::Fail(Failure failure, const Byte* at, const char* what)
+{
+    return Fail(failure, at, std::string(what));
+}
+
+XMLPULL_COLD XmlPull::Event XmlPull::FailUnclosed()
+{
+    const Open& top = m_open[m_depth - 1];
+    return Fail(Malformed, top.at, "unclosed <" + Quote(top.name, top.length) + ">");
+}
+
+XMLPULL_COLD XmlPull::Event XmlPull::Fail(Failure failure, const Byte* at, const std::string& what)
 {
     m_failure = failure;
     m_done = true;
@@ -308,6 +344,37 @@ std::string XmlPull::Quote(const Byte* from, size_t length) const
     return out;
 }
 
+inline XmlPull::Event XmlPull::EndTag()
+{
+    // The usual end tag: the open element's name and '>' right after it.
+    const Open& open = m_open[m_depth - 1];
+    const Byte* const p = m_p + 2;
+    if (size_t(m_end - p) > open.length && p[open.length] == '>') {
+        size_t i = 0;
+        while (i < open.length && p[i] == open.name[i]) ++i;
+        if (i == open.length) {
+            --m_depth;
+            m_name = std::string_view(reinterpret_cast<const char*>(open.name), open.length);
+            m_p = p + open.length + 1;
+            return EndElement;
+        }
+    }
+    return EndTagInFull();
+}
+
+inline XmlPull::Event XmlPull::CharData()
+{
+    // The usual text: plain bytes from a start tag to an end tag. It is given as it
+    // stands; CharDataInFull would come to the same.
+    const Byte* const p = SkipPlain(m_p, m_end);
+    if (p != m_p && m_end - p >= 2 && *p == '<' && p[1] == '/' && (!m_skipSpace || m_last != EndElement)) {
+        m_text = std::string_view(reinterpret_cast<const char*>(m_p), size_t(p - m_p));
+        m_p = p;
+        return Characters;
+    }
+    return CharDataInFull();
+}
+
 XmlPull::Event XmlPull::Step()
 {
     for (;;) {
@@ -333,9 +400,16 @@ XmlPull::Event XmlPull::Step()
             return StartTag();
         }
         m_eventAt = m_p;
-        if (m_p == m_end) {
-            const Open& top = m_open[m_depth - 1];
-            return Fail(Malformed, top.at, "unclosed <" + Quote(top.name, top.length) + ">");
+        if (m_p == m_end) return FailUnclosed();
+        if (*m_p != '<' && m_skipSpace) {
+            // The usual run between two tags: white space alone, which CharData would
+            // read and then leave out (see there). Left out here without a look at
+            // each byte.
+            const Byte* const q = SkipSpace(m_p, m_end);
+            if (q != m_p && m_end - q >= 2 && *q == '<' && q[1] != '!' && q[1] != '?' &&
+                (m_last == EndElement || q[1] != '/')) {
+                m_eventAt = m_p = q;  // the tag, read below
+            }
         }
         if (*m_p == '<') {
             if (m_p + 1 == m_end) return Fail(Malformed, m_p, "unterminated tag");
@@ -383,7 +457,22 @@ bool XmlPull::SkipOutside()
     return true;
 }
 
-bool XmlPull::ScanName(const Byte*& p, const char* what)
+inline bool XmlPull::ScanName(const Byte*& p, const char* what)
+{
+    // The usual name: ASCII name characters only, well within the bound.
+    const Byte* q = p;
+    if (q < m_end && (kName.c[*q] & kNameStart)) {
+        ++q;
+        while (q < m_end && (kName.c[*q] & kNameChar)) ++q;
+        if ((q == m_end || !(kName.c[*q] & kNameHigh)) && size_t(q - p) <= kMaxNameBytes) {
+            p = q;
+            return true;
+        }
+    }
+    return ScanNameInFull(p, what);
+}
+
+bool XmlPull::ScanNameInFull(const Byte*& p, const char* what)
 {
     const Byte* start = p;
     if (p == m_end || !(kName.c[*p] & (kNameStart | kNameHigh))) {
@@ -521,21 +610,9 @@ XmlPull::Event XmlPull::StartTag()
     return StartElement;
 }
 
-XmlPull::Event XmlPull::EndTag()
+XmlPull::Event XmlPull::EndTagInFull()
 {
-    // The common case: the open element's name and '>' right after it.
-    const Open& open = m_open[m_depth - 1];
     const Byte* p = m_p + 2;
-    if (size_t(m_end - p) > open.length && p[open.length] == '>') {
-        size_t i = 0;
-        while (i < open.length && p[i] == open.name[i]) ++i;
-        if (i == open.length) {
-            --m_depth;
-            m_name = std::string_view(reinterpret_cast<const char*>(open.name), open.length);
-            m_p = p + open.length + 1;
-            return EndElement;
-        }
-    }
     if (!ScanName(p, "element name")) return Error;
     const Byte* name = m_p + 2;
     const size_t length = size_t(p - name);
@@ -627,7 +704,7 @@ bool XmlPull::ScanCdata(const Byte*& p)
     return true;
 }
 
-XmlPull::Event XmlPull::CharData()
+XmlPull::Event XmlPull::CharDataInFull()
 {
     const Byte* const start = m_p;
     const Byte* p = start;

@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -56,8 +57,17 @@ public:
     // White space alone between an element's start and end tags is still given.
     void SkipWhitespaceBetweenElements(bool skip) { m_skipSpace = skip; }
 
-    // The next event. After EndDocument or Error, the same event again.
-    Event Next();
+    // The next event. After EndDocument or Error, the same event again. Inline: it
+    // is called once per event.
+    Event Next()
+    {
+        if (m_done) return m_failure == None ? EndDocument : Error;
+        try {
+            return m_last = Step();
+        } catch (const std::exception&) {
+            return OutOfMemory();
+        }
+    }
 
     // The element name of the last StartElement or EndElement (UTF-8).
     std::string_view Name() const { return m_name; }
@@ -84,11 +94,17 @@ private:
 
     Event Step();
     Event Fail(Failure failure, const Byte* at, const std::string& what);
-    bool SkipOutside();  // prolog and epilogue; false on error
+    Event Fail(Failure failure, const Byte* at, const char* what);  // kept out of the hot paths
+    Event FailUnclosed();                                           // the document ends inside an element
+    Event OutOfMemory();                                            // memory ran out: refused
+    bool SkipOutside();                                             // prolog and epilogue; false on error
     Event StartTag();
-    Event EndTag();
-    Event CharData();
-    bool ScanName(const Byte*& p, const char* what);
+    Event EndTag();  // the usual end tag itself, any other by EndTagInFull
+    Event EndTagInFull();
+    Event CharData();  // the usual text itself, any other by CharDataInFull
+    Event CharDataInFull();
+    bool ScanName(const Byte*& p, const char* what);  // checks the usual names itself, quickly
+    bool ScanNameInFull(const Byte*& p, const char* what);
     bool ScanAttributes(const Byte*& p, bool& empty);
     bool ScanReference(const Byte*& p, uint32_t& code);
     bool ScanUtf8(const Byte*& p);

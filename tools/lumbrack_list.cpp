@@ -12,6 +12,7 @@
 #include "model/sheetcheck.h"
 #include "plist/descriptor.h"
 #include "tools/checklines.h"
+#include "tools/heappages.h"
 #include "tools/jsontext.h"
 #include "tools/listjson.h"
 #include "tools/listrows.h"
@@ -81,6 +82,7 @@ int Finish(const std::string& out, int status)
 
 int List(const CString& path, bool all, const CString* image, bool json)
 {
+    PrepareHeapForFile(path);
     const std::optional<Descriptor> descriptor = Take(
         all ? ReadByLinePosition(path) : ReadDescriptor(path, image ? EncodeUtf8(*image) : std::string()));
     if (!descriptor) return 1;
@@ -110,6 +112,7 @@ int Check(const CString& path)
                           EncodeUtf8(WithExtension(path, L".plist")) + " or .json)\n");
         return 1;
     }
+    PrepareHeapForFile(givenPng ? DescriptorBesideSheet(path) : path);
     const std::optional<Descriptor> descriptor =
         Take(givenPng ? ReadSheetDescriptor(WithExtension(path, L".plist"), path) : ReadDescriptor(path));
     if (!descriptor) return 1;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -27,6 +28,7 @@
 #include "framework/core/winpath.h"
 #else
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "framework/core/utf8.h"
@@ -411,42 +413,165 @@ int CStdioFile::SkipStrings(int count)
     return skipped;
 }
 
-FileRead ReadFileBytes(const wchar_t* path, std::string& bytes, size_t maxBytes)
+namespace {
+
+#ifndef _WIN32
+constexpr size_t kLargePage = size_t(2) << 20;
+constexpr size_t kSmallPage = 4096;
+
+size_t RoundUp(size_t n, size_t unit)
 {
-    bytes.clear();
+    return (n + unit - 1) / unit * unit;
+}
+#endif
+
+// Memory for `bytes` bytes, not zero-filled; null when there is none. `block` and
+// `blockBytes` say what to give back to FreeBlock. On Linux a large block starts
+// on a 2 MiB boundary and asks for large pages: reading a 10 MB file then costs
+// five page faults instead of 2,500, which on some machines cost more than the read.
+char* AllocateBlock(size_t bytes, void*& block, size_t& blockBytes)
+{
+#ifdef _WIN32
+    char* p = new (std::nothrow) char[bytes ? bytes : 1];
+    block = p;
+    blockBytes = bytes;
+    return p;
+#else
+    const bool large = bytes >= kLargePage / 2;
+    if (bytes > SIZE_MAX - 2 * kLargePage) return nullptr;
+    blockBytes = large ? RoundUp(bytes, kLargePage) + kLargePage : RoundUp(bytes ? bytes : 1, kSmallPage);
+    block = ::mmap(nullptr, blockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) {
+        block = nullptr;
+        return nullptr;
+    }
+    char* p = static_cast<char*>(block);
+    if (large) {
+        p = reinterpret_cast<char*>(RoundUp(reinterpret_cast<uintptr_t>(p), kLargePage));
+#ifdef MADV_HUGEPAGE
+        ::madvise(p, RoundUp(bytes, kLargePage), MADV_HUGEPAGE);  // a hint: without it, small pages
+#endif
+    }
+    return p;
+#endif
+}
+
+void FreeBlock(void* block, size_t blockBytes)
+{
+    if (!block) return;
+#ifdef _WIN32
+    (void)blockBytes;
+    delete[] static_cast<char*>(block);
+#else
+    ::munmap(block, blockBytes);
+#endif
+}
+
+}  // namespace
+
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : m_data(other.m_data),
+      m_size(other.m_size),
+      m_capacity(other.m_capacity),
+      m_block(other.m_block),
+      m_blockBytes(other.m_blockBytes)
+{
+    other.m_data = nullptr;
+    other.m_block = nullptr;
+    other.m_size = other.m_capacity = other.m_blockBytes = 0;
+}
+
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+        std::swap(m_capacity, other.m_capacity);
+        std::swap(m_block, other.m_block);
+        std::swap(m_blockBytes, other.m_blockBytes);
+    }
+    return *this;
+}
+
+void FileBytes::Release()
+{
+    FreeBlock(m_block, m_blockBytes);
+    m_data = nullptr;
+    m_block = nullptr;
+    m_size = m_capacity = m_blockBytes = 0;
+}
+
+bool FileBytes::Reserve(size_t capacity)
+{
+    if (capacity <= m_capacity) return true;
+    void* block = nullptr;
+    size_t blockBytes = 0;
+    char* data = AllocateBlock(capacity, block, blockBytes);
+    if (!data) return false;
+    if (m_size) std::memcpy(data, m_data, m_size);
+    const size_t size = m_size;
+    Release();
+    m_data = data;
+    m_size = size;
+    m_capacity = capacity;
+    m_block = block;
+    m_blockBytes = blockBytes;
+    return true;
+}
+
+FileRead ReadFileBytes(const wchar_t* path, FileBytes& bytes, size_t maxBytes)
+{
+    bytes.Release();
     const int fd = OpenForReading(path);
     if (fd < 0) return FileRead::CannotOpen;
-    // The buffer starts one byte larger than the file, so that the end is found by
+    // The room starts one byte larger than the file, so that the end is found by
     // the first read that returns nothing; it grows by doubling when the file grew
     // meanwhile. Reads go 1 MiB at a time.
     FileRead result = FileRead::Ok;
-    try {
-        size_t used = 0;
-        bytes.resize(std::min(FileSize(fd), maxBytes) + 1);
-        for (;;) {
-            if (used == bytes.size()) {
-                if (used > maxBytes) {
-                    result = FileRead::TooLarge;
-                    break;
-                }
-                bytes.resize(used * 2);
+    if (!bytes.Reserve(std::min(FileSize(fd), maxBytes) + 1)) result = FileRead::ReadFailed;
+    while (result == FileRead::Ok) {
+        size_t& used = bytes.m_size;
+        if (used == bytes.m_capacity) {
+            if (used > maxBytes) {
+                result = FileRead::TooLarge;
+                break;
             }
-            size_t want = std::min(bytes.size() - used, size_t(1) << 20);
-            if (g_faultOffset >= 0) want = std::min<long long>(want, std::max(0LL, g_faultOffset - (long long)used));
-            const long n = want == 0 ? -1 : ReadBytes(fd, reinterpret_cast<unsigned char*>(&bytes[used]), want);
-            if (n < 0) {
+            if (!bytes.Reserve(used * 2)) {
                 result = FileRead::ReadFailed;
                 break;
             }
-            if (n == 0) break;
-            used += size_t(n);
         }
-        if (result == FileRead::Ok && used > maxBytes) result = FileRead::TooLarge;
-        bytes.resize(result == FileRead::Ok ? used : 0);
-    } catch (...) {
-        result = FileRead::ReadFailed;
+        size_t want = std::min(bytes.m_capacity - used, size_t(1) << 20);
+        if (g_faultOffset >= 0)
+            want = std::min<long long>(want, std::max(0LL, g_faultOffset - (long long)used));
+        const long n =
+            want == 0 ? -1 : ReadBytes(fd, reinterpret_cast<unsigned char*>(bytes.m_data + used), want);
+        if (n < 0) {
+            result = FileRead::ReadFailed;
+            break;
+        }
+        if (n == 0) break;
+        used += size_t(n);
+    }
+    if (result == FileRead::Ok && bytes.m_size > maxBytes) result = FileRead::TooLarge;
+    if (result != FileRead::Ok) bytes.Release();
+    CloseFd(fd);
+    return result;
+}
+
+FileRead ReadFileBytes(const wchar_t* path, std::string& bytes, size_t maxBytes)
+{
+    bytes.clear();
+    FileBytes read;
+    FileRead result = ReadFileBytes(path, read, maxBytes);
+    if (result == FileRead::Ok) {
+        try {
+            bytes.assign(read.data(), read.size());
+        } catch (...) {
+            result = FileRead::ReadFailed;
+        }
     }
     if (result != FileRead::Ok) std::string().swap(bytes);
-    CloseFd(fd);
     return result;
 }

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/cstring.h"
@@ -105,3 +106,36 @@ enum class FileRead {
     ReadFailed,  // a read failed part way (or memory ran out)
 };
 FileRead ReadFileBytes(const wchar_t* path, std::string& bytes, size_t maxBytes);
+
+// A whole file's bytes in memory of their own, for reading a large file once
+// without paying for more than the read: the memory is not zero-filled first, and
+// on Linux a block of a megabyte or more is laid out for the system's large pages
+// (one page fault per 2 MiB instead of per 4 KiB). Movable, not copyable.
+class FileBytes {
+public:
+    FileBytes() = default;
+    ~FileBytes() { Release(); }
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes& operator=(FileBytes&& other) noexcept;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    const char* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    std::string_view view() const { return std::string_view(m_data, m_size); }
+
+private:
+    friend FileRead ReadFileBytes(const wchar_t* path, FileBytes& bytes, size_t maxBytes);
+    // Room for `capacity` bytes, keeping the m_size held; false when memory ran out.
+    bool Reserve(size_t capacity);
+    void Release();
+
+    char* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+    void* m_block = nullptr;  // what was allocated (m_data may lie inside it)
+    size_t m_blockBytes = 0;
+};
+
+// The same as ReadFileBytes above, with the same results, into a FileBytes.
+FileRead ReadFileBytes(const wchar_t* path, FileBytes& bytes, size_t maxBytes);

@@ -336,3 +336,43 @@ TEST(ReadFileBytes, GivesTheFileExactlyOrSaysWhyNot)
 }
 
 }  // namespace
+
+namespace {
+
+// FileBytes holds what the string form of ReadFileBytes gives, for a small file
+// and for one large enough to be laid out for large pages, and fails alike.
+TEST(ReadFileBytes, IntoFileBytesGivesTheSameAsIntoAString)
+{
+    TempDir dir;
+    std::string large(3 << 20, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = char(i * 31 + i / 4096);
+    for (const std::string& content : {std::string("a\r\nb\0c\x1a\xff", 9), std::string(), large}) {
+        SCOPED_TRACE(content.size());
+        const auto file = dir.Write("f.bin", content);
+        FileBytes read;
+        ASSERT_EQ(ReadFileBytes(ToCString(file), read, content.size()), FileRead::Ok);
+        EXPECT_EQ(read.view(), content);
+        FileBytes moved = std::move(read);
+        EXPECT_EQ(moved.view(), content);
+        EXPECT_EQ(read.size(), 0u);
+
+        if (!content.empty()) {
+            EXPECT_EQ(ReadFileBytes(ToCString(file), moved, content.size() - 1), FileRead::TooLarge);
+            EXPECT_EQ(moved.size(), 0u);
+        }
+        for (long long failAt : {0LL, 1LL, 70000LL}) {
+            if (failAt >= (long long)content.size() && failAt > 0) continue;
+            SCOPED_TRACE(failAt);
+            CStdioFile::SetReadFaultOffsetForTesting(failAt);
+            const FileRead result = ReadFileBytes(ToCString(file), moved, content.size());
+            CStdioFile::SetReadFaultOffsetForTesting(-1);
+            EXPECT_EQ(result, FileRead::ReadFailed);
+            EXPECT_EQ(moved.size(), 0u);
+        }
+    }
+    FileBytes none;
+    EXPECT_EQ(ReadFileBytes(ToCString(dir.path() / "missing"), none, 100), FileRead::CannotOpen);
+    EXPECT_EQ(ReadFileBytes(ToCString(dir.path()), none, 100), FileRead::CannotOpen) << "a folder";
+}
+
+}  // namespace

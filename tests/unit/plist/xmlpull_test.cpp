@@ -221,6 +221,45 @@ TEST(XmlPull, WhitespaceBetweenElementsCanBeLeftOut)
               "</dict></plist>");
 }
 
+TEST(XmlPull, LongRunsOfWhiteSpaceAreReadAsShortOnes)
+{
+    // Runs longer than one 16-byte step of the reader, with a CR LF and a tab in them.
+    const std::string ws = "\r\n" + std::string(37, ' ') + "\t";
+    const std::string read = "\n" + std::string(37, ' ') + "\t";  // CR LF read as LF
+    const std::string doc = "<plist>" + ws + "<dict>" + ws + "<key>" + ws + "</key>" + ws + "<!-- c -->" +
+                            ws + "<k>a" + ws + "</k>" + ws + "<e/>" + ws + "</dict>" + ws + "</plist>" + ws;
+    const struct {
+        bool skip;
+        std::string events;
+    } cases[] = {
+        {true, "<plist><dict><key>[" + read + "]</key><k>[a" + read + "]</k><e></e></dict></plist>"},
+        {false, "<plist>[" + read + "]<dict>[" + read + "]<key>[" + read + "]</key>[" + read + read +
+                    "]<k>[a" + read + "]</k>[" + read + "]<e></e>[" + read + "]</dict>[" + read +
+                    "]</plist>"},
+    };
+    for (const auto& c : cases) {
+        XmlPull xml(doc.data(), doc.size());
+        xml.SkipWhitespaceBetweenElements(c.skip);
+        std::string out;
+        XmlPull::Event e;
+        while ((e = xml.Next()) != XmlPull::EndDocument && e != XmlPull::Error) {
+            if (e == XmlPull::StartElement) out += "<" + std::string(xml.Name()) + ">";
+            if (e == XmlPull::EndElement) out += "</" + std::string(xml.Name()) + ">";
+            if (e == XmlPull::Characters) out += "[" + std::string(xml.Text()) + "]";
+        }
+        EXPECT_EQ(e, XmlPull::EndDocument) << xml.ErrorMessage();
+        EXPECT_EQ(out, c.events) << "skip " << c.skip;
+    }
+    // Lines still count across long runs.
+    const std::string bad = "<a>" + ws + "<b>" + ws + "</a>";
+    XmlPull broken(bad.data(), bad.size());
+    broken.SkipWhitespaceBetweenElements(true);
+    XmlPull::Event last;
+    while ((last = broken.Next()) != XmlPull::Error && last != XmlPull::EndDocument) {}
+    EXPECT_EQ(last, XmlPull::Error);
+    EXPECT_EQ(broken.ErrorMessage(), "line 3: </a> does not close <b> of line 2");
+}
+
 TEST(XmlPull, TextStaysValidAcrossEndTagsAndComments)
 {
     const std::string doc = "<a><k>x&amp;y</k><!-- c --><k>plain</k></a>";

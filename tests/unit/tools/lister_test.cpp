@@ -119,6 +119,31 @@ TEST(Lister, LineFeedsInNamesStayOneCell)
     EXPECT_EQ(r.out, "0\ttwo\\nlines\\r\\n.png\t3\t4\t1\t2\t" + kNo + "\n");
 }
 
+TEST(Lister, ALargeDescriptorListsAsASmallOneDoes)
+{
+    // Past a megabyte the lister lays its memory out differently (large pages where
+    // the system has them); the rows must not change. Every row is known: frame i
+    // is 1 + i % 50 by 2 + i % 30 at (i, 2i), rotated when i is a multiple of 3.
+    TempDir dir;
+    std::vector<descriptor::Frame> frames;
+    std::string expected;
+    for (int i = 0; i < 12000; ++i) {
+        const std::string name = "group_" + std::to_string(i % 7) + "/frame_" + std::to_string(i) + ".png";
+        frames.push_back({name, i, 2 * i, 1 + i % 50, 2 + i % 30, i % 3 == 0});
+        expected += std::to_string(i) + "\t" + name + "\t" + std::to_string(1 + i % 50) + "\t" +
+                    std::to_string(2 + i % 30) + "\t" + std::to_string(i) + "\t" + std::to_string(2 * i) +
+                    "\t" + (i % 3 == 0 ? kYes : kNo) + "\n";
+    }
+    const std::string text = descriptor::Plist(frames);
+    ASSERT_GT(text.size(), size_t(3) << 20);
+    const ProcessResult r = RunProcess(Lister(), {dir.Write("large.plist", text)});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out == expected)
+        << "rows differ; first difference at byte "
+        << std::mismatch(r.out.begin(), r.out.end(), expected.begin(), expected.end()).first - r.out.begin();
+}
+
 TEST(Lister, ADescriptorThatCannotBeOpened)
 {
     TempDir dir;
