@@ -463,6 +463,7 @@ private:
     bool Start();  // false: stop (m_result says why)
     bool Text();
     void End();
+    bool Leaf();  // a leaf of the frames dict or of a frame dict read whole; false: none there
     bool Fail(PlistKeysResult::Status status, std::string reason);
 
     XmlPull m_xml;
@@ -489,6 +490,9 @@ PlistKeysResult Reader::Run()
     m_levels[0].ctx = Ctx::Document;
     for (;;) {
         bool go = true;
+        const Ctx ctx = m_levels[m_xml.Depth()].ctx;
+        if (ctx == Ctx::FrameDict || ctx == Ctx::FramesDict)
+            while (Leaf()) {}
         switch (m_xml.Next()) {
             case XmlPull::StartElement:
                 go = Start();
@@ -647,6 +651,52 @@ bool Reader::Start()
             break;
     }
     if (e == Elem::Key) leaf(Role::OtherKey);  // read only to hold it to the bound of keys
+    return true;
+}
+
+// The leaf as Start, Text and End would take it, where its parent is the frames dict
+// or a frame dict: those do the same for a leaf there, in three steps.
+bool Reader::Leaf()
+{
+    std::string_view name, text;
+    if (!m_xml.NextLeaf(name, text)) return false;
+    Level& parent = m_levels[m_xml.Depth()];
+    const Elem e = ElemOf(name);
+    if (parent.ctx == Ctx::FramesDict) {
+        if (e == Elem::Key) {
+            m_pendingName.assign(text.data(), text.size());
+            parent.key = kNamePending;
+        } else if (IsValue(e)) {
+            if (parent.key == kNamePending && e == Elem::Dict) {
+                PendingFrame& frame = m_frames.Add();
+                frame.sprite.name = std::move(m_pendingName);
+                frame.firstRecord = m_fields.Records();
+            }
+            parent.key = kNoKey;
+        }
+        return true;
+    }
+    if (e == Elem::Key) {
+        parent.key = FrameKeyOf(text);
+        return true;
+    }
+    if (!IsValue(e)) return true;
+    const uint8_t key = parent.key;
+    parent.key = kNoKey;
+    if (key == kNoKey || key == kUnknownKey) return true;
+    if (key == kRotated || key == kTextureRotated) {
+        const bool flag = e == Elem::True;
+        if (flag || e == Elem::False)
+            m_fields.Put(key, &flag, 1);
+        else
+            m_fields.Bad(key);
+    } else if (key == kAliases) {
+        m_frames.Back().sprite.aliases.clear();
+    } else if (e == Elem::Integer || e == Elem::Real || e == Elem::String) {
+        Assign(m_fields, key, e, text);
+    } else {
+        m_fields.Bad(key);
+    }
     return true;
 }
 

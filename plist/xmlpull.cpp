@@ -425,6 +425,41 @@ XmlPull::Event XmlPull::Step()
     }
 }
 
+bool XmlPull::NextLeaf(std::string_view& name, std::string_view& text)
+{
+    if (m_pendingEnd || m_depth == 0 || m_depth == kMaxDepth || !m_skipSpace || m_done) return false;
+    const Byte* p = SkipSpace(m_p, m_end);
+    // '<', the name, and '>' or "/>": within the input, as the bound of the name is.
+    if (m_end - p < 3 + ptrdiff_t(kMaxLeafName) || *p != '<' || !(kName.c[p[1]] & kNameStart)) return false;
+    const Byte* const tag = p;
+    const Byte* const n = p + 1;
+    const Byte* q = n + 1;
+    const Byte* const most = n + kMaxLeafName;
+    while (q < most && (kName.c[*q] & kNameChar)) ++q;
+    const size_t length = size_t(q - n);
+    if (*q == '/') {
+        if (q[1] != '>') return false;
+        m_eventAt = tag;
+        m_p = q + 2;
+        m_text = std::string_view();
+    } else {
+        if (*q != '>') return false;
+        const Byte* const from = q + 1;
+        const Byte* const to = SkipPlain(from, m_end);
+        if (size_t(to - from) > kMaxNameBytes || size_t(m_end - to) < length + 3 || *to != '<' ||
+            to[1] != '/' || to[2 + length] != '>' || std::memcmp(to + 2, n, length) != 0)
+            return false;
+        m_eventAt = to;
+        m_p = to + 3 + length;
+        m_text = std::string_view(reinterpret_cast<const char*>(from), size_t(to - from));
+    }
+    m_name = std::string_view(reinterpret_cast<const char*>(n), length);
+    m_last = EndElement;
+    name = m_name;
+    text = m_text;
+    return true;
+}
+
 bool XmlPull::SkipOutside()
 {
     const Byte* p = m_p;

@@ -69,6 +69,17 @@ public:
         }
     }
 
+    // The usual leaf element, read whole in one call: white space (which Next would
+    // leave out), then <NAME>TEXT</NAME> or <NAME/>, where NAME is an ASCII name of at
+    // most kMaxLeafName bytes without attributes and TEXT is plain character data (no
+    // reference, carriage return, markup or byte >= 0x80) of at most kMaxNameBytes
+    // bytes. True: the same as the StartElement, Characters (when TEXT is not empty)
+    // and EndElement events Next would give, which need white space left out between
+    // elements; `name` and `text` are set and Depth() is as before. False, for
+    // anything else: nothing is read, and Next reads on.
+    static constexpr size_t kMaxLeafName = 32;
+    bool NextLeaf(std::string_view& name, std::string_view& text);
+
     // The element name of the last StartElement or EndElement (UTF-8).
     std::string_view Name() const { return m_name; }
     // The character data of the last Characters event (UTF-8). Valid until the next

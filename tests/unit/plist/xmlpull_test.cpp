@@ -260,6 +260,84 @@ TEST(XmlPull, LongRunsOfWhiteSpaceAreReadAsShortOnes)
     EXPECT_EQ(broken.ErrorMessage(), "line 3: </a> does not close <b> of line 2");
 }
 
+// The events of a document with white space between elements left out, read by Next
+// alone or with NextLeaf tried before each Next; `leaves` counts the leaves NextLeaf took.
+std::string SkippingEvents(const std::string& doc, bool withLeaves, int& leaves)
+{
+    XmlPull xml(doc.data(), doc.size());
+    xml.SkipWhitespaceBetweenElements(true);
+    std::string out;
+    leaves = 0;
+    for (int guard = 0; guard < 10000; ++guard) {
+        std::string_view name, text;
+        if (withLeaves && xml.NextLeaf(name, text)) {
+            ++leaves;
+            EXPECT_EQ(xml.Name(), name);
+            out += "<" + std::string(name) + ">" + (text.empty() ? "" : "[" + std::string(text) + "]") +
+                   "</" + std::string(name) + ">";
+            continue;
+        }
+        switch (xml.Next()) {
+            case XmlPull::StartElement:
+                out += "<" + std::string(xml.Name()) + ">";
+                break;
+            case XmlPull::EndElement:
+                out += "</" + std::string(xml.Name()) + ">";
+                break;
+            case XmlPull::Characters:
+                out += "[" + std::string(xml.Text()) + "]";
+                break;
+            case XmlPull::EndDocument:
+                return out + "$";
+            case XmlPull::Error:
+                return out + "!" + xml.ErrorMessage();
+        }
+    }
+    return out + " (no end)";
+}
+
+TEST(XmlPull, LeavesReadWholeGiveTheEventsOfNext)
+{
+    const std::string pad(40, ' ');  // keeps a leaf clear of the input's end
+    const struct {
+        std::string doc;
+        int leaves;  // taken by NextLeaf
+    } cases[] = {
+        // The usual leaves: text, white space alone, empty, empty-element tags.
+        {"<a>\n\t<key>frame</key>\n\t<string>{{1,2},{3,4}}</string><s> </s><true/><e></e>\n</a>" + pad, 5},
+        {"<a><k>x</k></a>" + pad, 1},
+        // Anything but plain text or a plain tag is left to Next.
+        {"<a><k>a&amp;b</k><k>a\rb</k><k>\xC3\xA9</k><k a='1'>x</k><k>]</k></a>" + pad, 0},
+        {"<a><k><b/></k><k>x<!-- c --></k><k>x</k ><k><![CDATA[y]]></k></a>" + pad, 1},  // only <b/>
+        {"<a>x<k>y</k>z</a>" + pad, 1},
+        {"<a><" + std::string(33, 'n') + ">x</" + std::string(33, 'n') + "></a>" + pad, 0},
+        {"<a><k>" + std::string(4097, 'x') + "</k><k>" + std::string(4096, 'x') + "</k></a>" + pad, 1},
+        // Errors come from Next, with their lines.
+        {"<a>\n<k>x</j></a>" + pad, 0},
+        {"<a>\n<k>x</k>\n<k>\x01</k></a>" + pad, 1},
+        {"<a><k>x</k>", 0},  // too near the end for a leaf
+    };
+    for (const auto& c : cases) {
+        int leaves = 0, none = 0;
+        EXPECT_EQ(SkippingEvents(c.doc, true, leaves), SkippingEvents(c.doc, false, none)) << c.doc;
+        EXPECT_EQ(leaves, c.leaves) << c.doc;
+    }
+    // Not where an empty element's end is due, nor when white space is kept.
+    const std::string doc = "<a><b/><k>x</k></a>" + pad;
+    XmlPull xml(doc.data(), doc.size());
+    std::string_view name, text;
+    EXPECT_FALSE(xml.NextLeaf(name, text));  // at the root
+    ASSERT_EQ(xml.Next(), XmlPull::StartElement);
+    EXPECT_FALSE(xml.NextLeaf(name, text));  // white space is kept
+    xml.SkipWhitespaceBetweenElements(true);
+    ASSERT_EQ(xml.Next(), XmlPull::StartElement);
+    EXPECT_FALSE(xml.NextLeaf(name, text));  // </b> comes first
+    ASSERT_EQ(xml.Next(), XmlPull::EndElement);
+    ASSERT_TRUE(xml.NextLeaf(name, text));
+    EXPECT_EQ(text, "x");
+    EXPECT_EQ(xml.Depth(), 1);
+}
+
 TEST(XmlPull, TextStaysValidAcrossEndTagsAndComments)
 {
     const std::string doc = "<a><k>x&amp;y</k><!-- c --><k>plain</k></a>";
