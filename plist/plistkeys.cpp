@@ -1,5 +1,6 @@
 #include "plist/plistkeys.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -275,38 +276,6 @@ private:
     uint32_t m_records = 0;
 };
 
-// A frame as read: its sprite (name and aliases; the rest comes when the format is
-// known) and where its field records begin in the log.
-struct PendingFrame {
-    Sprite sprite;
-    uint32_t firstRecord = 0;
-};
-
-// Items in blocks that stay where they are as more come: no copies as a large file's
-// frames pile up.
-template <class T, size_t N>
-class BlockList {
-public:
-    T& Add()
-    {
-        if (m_count == m_blocks.size() * N) m_blocks.push_back(std::make_unique<T[]>(N));
-        ++m_count;
-        return Back();
-    }
-    T& operator[](size_t i) { return m_blocks[i / N][i % N]; }
-    T& Back() { return (*this)[m_count - 1]; }
-    size_t Size() const { return m_count; }
-    void Clear()
-    {
-        m_blocks.clear();
-        m_count = 0;
-    }
-
-private:
-    std::vector<std::unique_ptr<T[]>> m_blocks;
-    size_t m_count = 0;
-};
-
 // What an open element is to the reader.
 enum class Ctx : uint8_t {
     Other,
@@ -463,24 +432,46 @@ private:
     bool Start();  // false: stop (m_result says why)
     bool Text();
     void End();
-    bool Leaf();  // a leaf of the frames dict or of a frame dict read whole; false: none there
+    bool Leaf();
+    void AddFrame();  // a frame named m_pendingName, its fields from the next record on  // a leaf of the
+                      // frames dict or of a frame dict read whole; false: none there
     bool Fail(PlistKeysResult::Status status, std::string reason);
 
+    PlistKeysResult m_result;
     XmlPull m_xml;
     Level m_levels[XmlPull::kMaxDepth + 1];
     std::string_view m_leafText;
     std::string m_pendingName;
-    BlockList<PendingFrame, 256> m_frames;
+    // The frames as read, in the result: name and aliases; the rest comes when the
+    // format is known, from the field records that begin at m_firstRecords[i].
+    std::vector<Sprite>& m_sprites = m_result.descriptor.sprites;
+    std::vector<uint32_t> m_firstRecords;
     FieldLog m_fields;
     bool m_hasFrames = false;
     int m_format = 0;
-    PlistKeysResult m_result;
 };
+
+void Reader::AddFrame()
+{
+    if (m_sprites.empty()) {
+        // Room for the frames at once, from a bound of their count that the usual
+        // files stay below (a frame dict with its name and keys takes well over 128
+        // bytes), so that the records are built once, in place, and never moved.
+        // Reserved, not filled: pages beyond the frames read are never touched. A
+        // file of more frames grows the vector as usual.
+        const size_t guess = std::min(m_xml.InputBytes() / 128, size_t(1) << 20);
+        m_sprites.reserve(guess);
+        m_firstRecords.reserve(guess);
+    }
+    m_sprites.emplace_back().name = std::move(m_pendingName);
+    m_firstRecords.push_back(m_fields.Records());
+}
 
 bool Reader::Fail(PlistKeysResult::Status status, std::string reason)
 {
     m_result.status = status;
     m_result.reason = std::move(reason);
+    std::vector<Sprite>().swap(m_sprites);  // no sprites unless Read
     return false;
 }
 
@@ -513,15 +504,12 @@ PlistKeysResult Reader::Run()
                 m_result.hasFrames = m_hasFrames;
                 m_result.descriptor.format = m_format;
                 std::vector<Sprite>& sprites = m_result.descriptor.sprites;
-                sprites.reserve(m_frames.Size());
                 FieldLog::Cursor cursor(m_fields);
-                for (size_t i = 0; i < m_frames.Size(); ++i) {
-                    const uint32_t end =
-                        i + 1 < m_frames.Size() ? m_frames[i + 1].firstRecord : m_fields.Records();
+                for (size_t i = 0; i < sprites.size(); ++i) {
+                    const uint32_t end = i + 1 < sprites.size() ? m_firstRecords[i + 1] : m_fields.Records();
                     RawFrame f;
-                    cursor.Replay(end - m_frames[i].firstRecord, f);
-                    Fill(m_frames[i].sprite, f, m_format);
-                    sprites.push_back(std::move(m_frames[i].sprite));
+                    cursor.Replay(end - m_firstRecords[i], f);
+                    Fill(sprites[i], f, m_format);
                 }
                 return std::move(m_result);
             }
@@ -568,7 +556,8 @@ bool Reader::Start()
             }
             if (IsValue(e)) {
                 if (parent.key == kFramesKey) {
-                    m_frames.Clear();  // the later `frames` counts
+                    m_sprites.clear();  // the later `frames` counts
+                    m_firstRecords.clear();
                     m_fields.Clear();
                     m_hasFrames = e == Elem::Dict;
                     if (m_hasFrames) me.ctx = Ctx::FramesDict;
@@ -587,9 +576,7 @@ bool Reader::Start()
             }
             if (IsValue(e)) {
                 if (parent.key == kNamePending && e == Elem::Dict) {
-                    PendingFrame& frame = m_frames.Add();
-                    frame.sprite.name = std::move(m_pendingName);
-                    frame.firstRecord = m_fields.Records();
+                    AddFrame();
                     me.ctx = Ctx::FrameDict;
                 }
                 parent.key = kNoKey;
@@ -613,7 +600,7 @@ bool Reader::Start()
                     else
                         m_fields.Bad(key);
                 } else if (key == kAliases) {
-                    m_frames.Back().sprite.aliases.clear();
+                    m_sprites.back().aliases.clear();
                     if (e == Elem::Array) me.ctx = Ctx::Aliases;
                 } else if (e == Elem::Integer || e == Elem::Real || e == Elem::String) {
                     leaf(Role::FrameValue);
@@ -668,9 +655,7 @@ bool Reader::Leaf()
             parent.key = kNamePending;
         } else if (IsValue(e)) {
             if (parent.key == kNamePending && e == Elem::Dict) {
-                PendingFrame& frame = m_frames.Add();
-                frame.sprite.name = std::move(m_pendingName);
-                frame.firstRecord = m_fields.Records();
+                AddFrame();
             }
             parent.key = kNoKey;
         }
@@ -691,7 +676,7 @@ bool Reader::Leaf()
         else
             m_fields.Bad(key);
     } else if (key == kAliases) {
-        m_frames.Back().sprite.aliases.clear();
+        m_sprites.back().aliases.clear();
     } else if (e == Elem::Integer || e == Elem::Real || e == Elem::String) {
         Assign(m_fields, key, e, text);
     } else {
@@ -745,7 +730,7 @@ void Reader::End()
                 Assign(m_fields, me.key, me.elem, text);
             break;
         case Role::Alias:
-            if (!me.broken) m_frames.Back().sprite.aliases.emplace_back(text);
+            if (!me.broken) m_sprites.back().aliases.emplace_back(text);
             break;
         case Role::MetaKey:
             parent.key = !me.broken && text == "format" ? uint8_t(kFormatKey) : uint8_t(kUnknownKey);

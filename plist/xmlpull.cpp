@@ -431,32 +431,42 @@ bool XmlPull::NextLeaf(std::string_view& name, std::string_view& text)
     const Byte* p = SkipSpace(m_p, m_end);
     // '<', the name, and '>' or "/>": within the input, as the bound of the name is.
     if (m_end - p < 3 + ptrdiff_t(kMaxLeafName) || *p != '<' || !(kName.c[p[1]] & kNameStart)) return false;
-    const Byte* const tag = p;
     const Byte* const n = p + 1;
     const Byte* q = n + 1;
     const Byte* const most = n + kMaxLeafName;
     while (q < most && (kName.c[*q] & kNameChar)) ++q;
     const size_t length = size_t(q - n);
+    const Byte* at;    // where the element's end is: its end tag, or the tag itself
+    const Byte* next;  // past the element
+    const Byte* from = nullptr;
+    size_t bytes = 0;
     if (*q == '/') {
         if (q[1] != '>') return false;
-        m_eventAt = tag;
-        m_p = q + 2;
-        m_text = std::string_view();
+        at = p;
+        next = q + 2;
     } else {
         if (*q != '>') return false;
-        const Byte* const from = q + 1;
+        from = q + 1;
         const Byte* const to = SkipPlain(from, m_end);
         if (size_t(to - from) > kMaxNameBytes || size_t(m_end - to) < length + 3 || *to != '<' ||
-            to[1] != '/' || to[2 + length] != '>' || std::memcmp(to + 2, n, length) != 0)
+            to[1] != '/' || to[2 + length] != '>')
             return false;
-        m_eventAt = to;
-        m_p = to + 3 + length;
-        m_text = std::string_view(reinterpret_cast<const char*>(from), size_t(to - from));
+        for (size_t i = 0; i < length; ++i)  // a short name: a loop, not a call
+            if (to[2 + i] != n[i]) return false;
+        at = to;
+        next = to + 3 + length;
+        bytes = size_t(to - from);
     }
-    m_name = std::string_view(reinterpret_cast<const char*>(n), length);
+    // Set from locals: a member written and read back at once would wait on the store.
+    const std::string_view leafName(reinterpret_cast<const char*>(n), length);
+    const std::string_view leafText(reinterpret_cast<const char*>(from), bytes);
+    m_eventAt = at;
+    m_p = next;
+    m_name = leafName;
+    m_text = leafText;
     m_last = EndElement;
-    name = m_name;
-    text = m_text;
+    name = leafName;
+    text = leafText;
     return true;
 }
 

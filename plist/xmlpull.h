@@ -89,6 +89,9 @@ public:
     // EndElement no longer the element just ended.
     int Depth() const { return m_depth; }
 
+    // Bytes of the document (as UTF-8).
+    size_t InputBytes() const { return size_t(m_end - m_begin); }
+
     Failure ErrorKind() const { return m_failure; }
     const std::string& ErrorMessage() const { return m_message; }
 
