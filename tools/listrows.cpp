@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "model/viewtexts.h"
 
@@ -33,8 +34,6 @@ bool AnyNeedsEscape(std::string_view text)
     return false;
 }
 
-constexpr int kNameColumn = 1;
-
 // Writes `text` escaped at `out` (room for twice its size); returns the end.
 char* WriteEscapedCell(char* out, std::string_view text)
 {
@@ -48,6 +47,97 @@ char* WriteEscapedCell(char* out, std::string_view text)
         }
     }
     return out;
+}
+
+// Bytes of a row besides its name: six cells and seven separators at most.
+constexpr size_t kRowRest = 6 * (kMaxCellBytes + 1) + 1;
+constexpr size_t kChunkBytes = 16 * 1024;
+constexpr int kRotatedColumn = 6;
+
+// Pairs of decimal digits, "00" to "99".
+struct DigitPairs {
+    char c[200];
+    constexpr DigitPairs() : c()
+    {
+        for (int i = 0; i < 100; ++i) {
+            c[2 * i] = char('0' + i / 10);
+            c[2 * i + 1] = char('0' + i % 10);
+        }
+    }
+};
+constexpr DigitPairs kPairs;
+
+// Writes `value` in decimal at `out` (room for kMaxCellBytes), as WriteCellText
+// does, two digits a step; returns the end.
+char* WriteInt(char* out, int value)
+{
+    uint32_t u = uint32_t(value);
+    if (value < 0) {
+        *out++ = '-';
+        u = 0u - u;
+    }
+    char digits[10];
+    char* const end = digits + sizeof digits;
+    char* d = end;
+    while (u >= 100) {
+        d -= 2;
+        std::memcpy(d, &kPairs.c[2 * (u % 100)], 2);
+        u /= 100;
+    }
+    if (u >= 10) {
+        d -= 2;
+        std::memcpy(d, &kPairs.c[2 * u], 2);
+    } else {
+        *--d = char('0' + u);
+    }
+    std::memcpy(out, d, size_t(end - d));
+    return out + (end - d);
+}
+
+char* WriteBytes(char* out, const char* bytes, size_t size)
+{
+    std::memcpy(out, bytes, size);
+    return out + size;
+}
+
+// Writes what follows a row's name at `out` (room for kRowRest): the other cells
+// of the window's list (model/viewtexts.h), each after a tab, and the line feed.
+char* WriteRowTail(char* out, const Sprite& sprite)
+{
+    const int cells[4] = {sprite.w, sprite.h, sprite.x, sprite.y};  // the columns' order
+    for (int v : cells) {
+        *out++ = '\t';
+        out = WriteInt(out, v);
+    }
+    *out++ = '\t';
+    out = WriteCellText(out, 0, sprite, kRotatedColumn);
+    *out++ = '\n';
+    return out;
+}
+
+// Writes row `index` at `out`, which has room for its name (twice it when
+// `escape`) and kRowRest.
+char* WriteRow(char* out, int index, const Sprite& sprite, bool escape)
+{
+    out = WriteInt(out, index);
+    *out++ = '\t';
+    out =
+        escape ? WriteEscapedCell(out, sprite.name) : WriteBytes(out, sprite.name.data(), sprite.name.size());
+    return WriteRowTail(out, sprite);
+}
+
+// A row whose name is too long for a chunk, appended in three pieces.
+void AppendLongRow(std::string& out, int index, const Sprite& sprite, bool escape)
+{
+    char cells[kRowRest];
+    char* p = WriteInt(cells, index);
+    *p++ = '\t';
+    out.append(cells, p);
+    if (escape)
+        AppendEscapedCell(out, sprite.name);
+    else
+        out += sprite.name;
+    out.append(cells, WriteRowTail(cells, sprite));
 }
 
 }  // namespace
@@ -65,29 +155,30 @@ void AppendRows(std::string& out, const Descriptor& descriptor, bool all)
     // Room for every row at once: its name, six other cells and seven separators
     // at most. Reserved, not filled: only the pages written are touched.
     size_t room = 0;
-    for (size_t i = 0; i < rows; ++i) room += descriptor.sprites[i].name.size() + 6 * (kMaxCellBytes + 1) + 1;
+    for (size_t i = 0; i < rows; ++i) room += descriptor.sprites[i].name.size() + kRowRest;
     out.reserve(out.size() + room);
-    // Each row goes in three pieces: the index and a tab; the name; the other cells
-    // with their tabs and the line feed.
-    char cells[6 * (kMaxCellBytes + 1) + 1];
+    // Rows are written into a chunk and appended a chunk at a time:
+    // one append for some hundred rows rather than three for each.
+    // The chunk comes from the heap, whose pages are there already: a new stack
+    // page costs a page fault.
+    const std::unique_ptr<char[]> buffer(new char[kChunkBytes]);
+    char* const chunk = buffer.get();
+    char* p = chunk;
     for (size_t i = 0; i < rows; ++i) {
         const Sprite& sprite = descriptor.sprites[i];
-        const int index = int(i);
-        char* p = WriteCellText(cells, index, sprite, 0);
-        *p++ = '\t';
-        out.append(cells, p);
-        if (AnyNeedsEscape(sprite.name))
-            AppendEscapedCell(out, CellText(index, sprite, kNameColumn));  // the window's text, escaped
-        else
-            out += sprite.name;  // the window's text of the cell (CellText), without a copy
-        p = cells;
-        for (int column = kNameColumn + 1; column < kColumnCount; ++column) {
-            *p++ = '\t';
-            p = WriteCellText(p, index, sprite, column);
+        const bool escape = AnyNeedsEscape(sprite.name);
+        const size_t need = (escape ? 2 : 1) * sprite.name.size() + kRowRest;
+        if (size_t(chunk + kChunkBytes - p) < need) {
+            out.append(chunk, p);
+            p = chunk;
+            if (need > kChunkBytes) {
+                AppendLongRow(out, int(i), sprite, escape);
+                continue;
+            }
         }
-        *p++ = '\n';
-        out.append(cells, p);
+        p = WriteRow(p, int(i), sprite, escape);
     }
+    out.append(chunk, p);
 }
 
 std::string ListRows(const Descriptor& descriptor, bool all)

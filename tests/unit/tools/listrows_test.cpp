@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
+#include "model/viewtexts.h"
 #include "tests/support/records.h"
 
 namespace {
@@ -72,6 +74,39 @@ TEST(ListRows, NamesStayOneCell)
         EXPECT_EQ(std::count(rows.begin(), rows.end(), '\t'), 12);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 2);
     }
+}
+
+TEST(ListRows, RowsAreTheWindowsCellTexts)
+{
+    // Numbers of every length and sign, both ends of the int range; names longer
+    // than the rows' chunk, plain and escaped; enough rows to fill many chunks.
+    const int numbers[] = {0,     7,         -7,         10,      99,      -100,
+                           12345, 999999999, 1000000000, INT_MAX, INT_MIN, INT_MIN + 1};
+    std::vector<Sprite> sprites;
+    for (int n : numbers) sprites.push_back(MakeSprite("n", n, -n, n / 3, n % 1000, n % 2 != 0));
+    sprites.push_back(MakeSprite(std::string(40000, 'L'), 1, 2, 3, 4, true));
+    sprites.push_back(MakeSprite(std::string(20000, '\t') + "end", 5, 6, 7, 8));
+    for (int i = 0; i < 3000; ++i)
+        sprites.push_back(MakeSprite("sprites/frame_" + std::to_string(i), i, 2 * i, 3, 4));
+    sprites.push_back(MakeSprite(std::string(9000, '\\'), -1, -2, -3, -4));
+    Descriptor d = Positional(sprites);
+    d.lastIsPseudoRecord = false;
+
+    std::string expected;
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        for (int column = 0; column < kColumnCount; ++column) {
+            if (column > 0) expected += '\t';
+            std::string cell = CellText(int(i), sprites[i], column);
+            if (column == 1) {
+                std::string escaped;
+                AppendEscapedCell(escaped, cell);
+                cell = escaped;
+            }
+            expected += cell;
+        }
+        expected += '\n';
+    }
+    EXPECT_EQ(ListRows(d, false), expected);
 }
 
 TEST(ListRows, AppendsToWhatIsThere)
