@@ -83,7 +83,7 @@ TEST(ListRows, RowsAreTheWindowsCellTexts)
     const int numbers[] = {0,     7,         -7,         10,      99,      -100,
                            12345, 999999999, 1000000000, INT_MAX, INT_MIN, INT_MIN + 1};
     std::vector<Sprite> sprites;
-    for (int n : numbers) sprites.push_back(MakeSprite("n", n, -n, n / 3, n % 1000, n % 2 != 0));
+    for (int n : numbers) sprites.push_back(MakeSprite("n", n, ~n, n / 3, n % 1000, n % 2 != 0));
     sprites.push_back(MakeSprite(std::string(40000, 'L'), 1, 2, 3, 4, true));
     sprites.push_back(MakeSprite(std::string(20000, '\t') + "end", 5, 6, 7, 8));
     for (int i = 0; i < 3000; ++i)
