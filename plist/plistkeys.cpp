@@ -432,9 +432,8 @@ private:
     bool Start();  // false: stop (m_result says why)
     bool Text();
     void End();
-    bool Leaf();
-    void AddFrame();  // a frame named m_pendingName, its fields from the next record on  // a leaf of the
-                      // frames dict or of a frame dict read whole; false: none there
+    bool Leaf();      // a leaf of the frames dict or of a frame dict read whole; false: none there
+    void AddFrame();  // a frame named m_pendingName, its fields from the next record on
     bool Fail(PlistKeysResult::Status status, std::string reason);
 
     PlistKeysResult m_result;
