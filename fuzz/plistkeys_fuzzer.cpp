@@ -2,7 +2,9 @@
 //
 // Every input is read three ways, each checked besides the sanitizers:
 //  - the pull reader alone: its events keep to its bounds (depth, name length),
-//    tags pair up, and once it has ended or failed it stays so;
+//    tags pair up, and once it has ended or failed it stays so; with white space
+//    between elements left out, leaves read whole (NextLeaf) give the events that
+//    Next gives one by one, the same error included;
 //  - ReadPlistKeys: a result is Read with no reason, or carries a reason and no
 //    sprites;
 //  - a round trip: the sprites of a file that reads are written as a format-3
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plist/plistkeys.h"
@@ -61,12 +64,48 @@ void CheckPullReader(const char* data, size_t size)
     }
 }
 
+// The events with white space between elements left out, as one string; with
+// `leaves`, NextLeaf is tried before each Next and a leaf it reads is written as its
+// events would be.
+std::string SkippingEvents(const char* data, size_t size, bool leaves)
+{
+    XmlPull xml(data, size);
+    xml.SkipWhitespaceBetweenElements(true);
+    std::string out;
+    for (size_t events = 0; events <= 2 * size + 2; ++events) {
+        std::string_view name, text;
+        if (leaves && xml.NextLeaf(name, text)) {
+            out.append("<").append(name).append(">");
+            if (!text.empty()) out.append("[").append(text).append("]");
+            out.append("</").append(name).append(">");
+            continue;
+        }
+        switch (xml.Next()) {
+            case XmlPull::StartElement:
+                out.append("<").append(xml.Name()).append(">");
+                break;
+            case XmlPull::EndElement:
+                out.append("</").append(xml.Name()).append(">");
+                break;
+            case XmlPull::Characters:
+                out.append("[").append(xml.Text()).append("]");
+                break;
+            case XmlPull::EndDocument:
+                return out + "$";
+            case XmlPull::Error:
+                return out + "!" + xml.ErrorMessage();
+        }
+    }
+    return out + " (no end)";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     const char* data = reinterpret_cast<const char*>(bytes);
     CheckPullReader(data, size);
+    Check(SkippingEvents(data, size, true) == SkippingEvents(data, size, false), "leaves read whole");
 
     const PlistKeysResult r = ReadPlistKeys(data, size);
     Check(r.descriptor.reader == DescriptorReader::PlistKeys, "reader");
