@@ -17,6 +17,8 @@
 #include <intrin.h>
 #endif
 
+#include "framework/core/filemap.h"
+
 #ifdef _WIN32
 #include <direct.h>
 #include <fcntl.h>
@@ -474,10 +476,12 @@ FileBytes::FileBytes(FileBytes&& other) noexcept
       m_size(other.m_size),
       m_capacity(other.m_capacity),
       m_block(other.m_block),
-      m_blockBytes(other.m_blockBytes)
+      m_blockBytes(other.m_blockBytes),
+      m_view(other.m_view)
 {
     other.m_data = nullptr;
     other.m_block = nullptr;
+    other.m_view = nullptr;
     other.m_size = other.m_capacity = other.m_blockBytes = 0;
 }
 
@@ -490,6 +494,7 @@ FileBytes& FileBytes::operator=(FileBytes&& other) noexcept
         std::swap(m_capacity, other.m_capacity);
         std::swap(m_block, other.m_block);
         std::swap(m_blockBytes, other.m_blockBytes);
+        std::swap(m_view, other.m_view);
     }
     return *this;
 }
@@ -497,6 +502,8 @@ FileBytes& FileBytes::operator=(FileBytes&& other) noexcept
 void FileBytes::Release()
 {
     FreeBlock(m_block, m_blockBytes);
+    UnmapWholeFile(m_view);
+    m_view = nullptr;
     m_data = nullptr;
     m_block = nullptr;
     m_size = m_capacity = m_blockBytes = 0;
@@ -528,8 +535,20 @@ FileRead ReadFileBytes(const wchar_t* path, FileBytes& bytes, size_t maxBytes)
     // The room starts one byte larger than the file, so that the end is found by
     // the first read that returns nothing; it grows by doubling when the file grew
     // meanwhile. Reads go 1 MiB at a time.
+    const size_t size = FileSize(fd);
+    // Where the system maps a file more cheaply than it reads it, the bytes are the
+    // file's own pages. The file is open for reading alone (no one else may write
+    // it) until the view is made, and a mapped file cannot be cut shorter.
+    if (size > 0 && size <= maxBytes && g_faultOffset < 0) {
+        if (const char* view = MapWholeFile(fd, size)) {
+            bytes.m_view = view;
+            bytes.m_size = size;
+            CloseFd(fd);
+            return FileRead::Ok;
+        }
+    }
     FileRead result = FileRead::Ok;
-    if (!bytes.Reserve(std::min(FileSize(fd), maxBytes) + 1)) result = FileRead::ReadFailed;
+    if (!bytes.Reserve(std::min(size, maxBytes) + 1)) result = FileRead::ReadFailed;
     while (result == FileRead::Ok) {
         size_t& used = bytes.m_size;
         if (used == bytes.m_capacity) {

@@ -107,10 +107,11 @@ enum class FileRead {
 };
 FileRead ReadFileBytes(const wchar_t* path, std::string& bytes, size_t maxBytes);
 
-// A whole file's bytes in memory of their own, for reading a large file once
-// without paying for more than the read: the memory is not zero-filled first, and
-// on Linux a block of a megabyte or more is laid out for the system's large pages
-// (one page fault per 2 MiB instead of per 4 KiB). Movable, not copyable.
+// A whole file's bytes, for reading a large file once without paying for more than
+// the read. On Windows they are a read-only view of the file (filemap.h). Elsewhere
+// they are in memory of their own, not zero-filled first, and a block of a megabyte
+// or more is laid out for the system's large pages (one page fault per 2 MiB
+// instead of per 4 KiB). Movable, not copyable.
 class FileBytes {
 public:
     FileBytes() = default;
@@ -120,9 +121,9 @@ public:
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
 
-    const char* data() const { return m_data; }
+    const char* data() const { return m_view ? m_view : m_data; }
     size_t size() const { return m_size; }
-    std::string_view view() const { return std::string_view(m_data, m_size); }
+    std::string_view view() const { return std::string_view(data(), m_size); }
 
 private:
     friend FileRead ReadFileBytes(const wchar_t* path, FileBytes& bytes, size_t maxBytes);
@@ -135,6 +136,7 @@ private:
     size_t m_capacity = 0;
     void* m_block = nullptr;  // what was allocated (m_data may lie inside it)
     size_t m_blockBytes = 0;
+    const char* m_view = nullptr;  // the file mapped, instead of a block
 };
 
 // The same as ReadFileBytes above, with the same results, into a FileBytes.

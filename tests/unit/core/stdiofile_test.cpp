@@ -375,4 +375,25 @@ TEST(ReadFileBytes, IntoFileBytesGivesTheSameAsIntoAString)
     EXPECT_EQ(ReadFileBytes(ToCString(dir.path()), none, 100), FileRead::CannotOpen) << "a folder";
 }
 
+// The file is let go with its bytes (on Windows they are a view of the file, and a
+// mapped file cannot be cut shorter): a packer can write it again at once, also
+// after the bytes were moved or read into again.
+TEST(ReadFileBytes, TheFileCanBeRewrittenOnceTheBytesAreLetGo)
+{
+    TempDir dir;
+    const std::string first(200000, 'a');
+    const auto file = dir.Write("sheet.plist", first);
+    FileBytes bytes;
+    ASSERT_EQ(ReadFileBytes(ToCString(file), bytes, first.size()), FileRead::Ok);
+    ASSERT_EQ(ReadFileBytes(ToCString(file), bytes, first.size()), FileRead::Ok);  // lets the first go
+    FileBytes moved = std::move(bytes);
+    EXPECT_EQ(moved.view(), first);
+    moved = FileBytes();
+
+    dir.Write("sheet.plist", "shorter");
+    FileBytes again;
+    ASSERT_EQ(ReadFileBytes(ToCString(file), again, first.size()), FileRead::Ok);
+    EXPECT_EQ(again.view(), "shorter") << "the file could not be written again";
+}
+
 }  // namespace
