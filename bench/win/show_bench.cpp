@@ -181,10 +181,12 @@ void PrintProcess(const viewerprocess::Figures& f, double goalMiB)
         std::printf("  process: %s\n", f.failure.c_str());
         return;
     }
+    // A goal of 0: the figure has none (the floor every sheet starts from).
+    char goal[32] = "";
+    if (goalMiB > 0) std::snprintf(goal, sizeof goal, " (goal <= %.0f)", goalMiB);
     std::printf(
-        "  process: drawn %.0f ms after start; peak working set %.1f MiB (goal <= %.0f); "
-        "ended %.0f ms after WM_CLOSE\n",
-        f.shownMs, f.peakMiB, goalMiB, f.closeMs);
+        "  process: drawn %.0f ms after start; peak working set %.1f MiB%s; ended %.0f ms after WM_CLOSE\n",
+        f.shownMs, f.peakMiB, goal, f.closeMs);
 }
 
 // 1: the large sheet, in this process.
