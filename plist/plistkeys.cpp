@@ -432,7 +432,8 @@ private:
     bool Start();  // false: stop (m_result says why)
     bool Text();
     void End();
-    bool Leaf();      // a leaf of the frames dict or of a frame dict read whole; false: none there
+    bool Leaf();  // a leaf of the frames dict or of a frame dict read whole; false: none there
+    bool StartFrameValue(uint8_t key, Elem e);
     void AddFrame();  // a frame named m_pendingName, its fields from the next record on
     bool Fail(PlistKeysResult::Status status, std::string reason);
 
@@ -591,21 +592,11 @@ bool Reader::Start()
                 const uint8_t key = parent.key;
                 parent.key = kNoKey;
                 if (key == kNoKey || key == kUnknownKey) return true;
-                // The later value counts, even a bad one.
-                if (key == kRotated || key == kTextureRotated) {
-                    const bool flag = e == Elem::True;
-                    if (flag || e == Elem::False)
-                        m_fields.Put(key, &flag, 1);
-                    else
-                        m_fields.Bad(key);
-                } else if (key == kAliases) {
-                    m_sprites.back().aliases.clear();
-                    if (e == Elem::Array) me.ctx = Ctx::Aliases;
-                } else if (e == Elem::Integer || e == Elem::Real || e == Elem::String) {
+                if (StartFrameValue(key, e)) {
                     leaf(Role::FrameValue);
                     me.key = key;
-                } else {
-                    m_fields.Bad(key);
+                } else if (key == kAliases && e == Elem::Array) {
+                    me.ctx = Ctx::Aliases;
                 }
                 return true;
             }
@@ -668,20 +659,31 @@ bool Reader::Leaf()
     const uint8_t key = parent.key;
     parent.key = kNoKey;
     if (key == kNoKey || key == kUnknownKey) return true;
+    if (StartFrameValue(key, e)) Assign(m_fields, key, e, text);
+    return true;
+}
+
+// What a value element under a frame's key does at its start (the later value
+// counts, even a bad one): a flag is logged, an aliases value clears the frame's
+// aliases, a value of the wrong kind is logged as bad. True for a number or a
+// string: its text is the value, for Assign.
+bool Reader::StartFrameValue(uint8_t key, Elem e)
+{
     if (key == kRotated || key == kTextureRotated) {
         const bool flag = e == Elem::True;
         if (flag || e == Elem::False)
             m_fields.Put(key, &flag, 1);
         else
             m_fields.Bad(key);
-    } else if (key == kAliases) {
-        m_sprites.back().aliases.clear();
-    } else if (e == Elem::Integer || e == Elem::Real || e == Elem::String) {
-        Assign(m_fields, key, e, text);
-    } else {
-        m_fields.Bad(key);
+        return false;
     }
-    return true;
+    if (key == kAliases) {
+        m_sprites.back().aliases.clear();
+        return false;
+    }
+    if (e == Elem::Integer || e == Elem::Real || e == Elem::String) return true;
+    m_fields.Bad(key);
+    return false;
 }
 
 bool Reader::Text()

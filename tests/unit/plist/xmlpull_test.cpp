@@ -9,23 +9,35 @@
 
 namespace {
 
-// The events of a document in one line: "<a>" start, "</a>" end, "[text]" text,
-// "$" end of document, or "!M: message" / "!R: message" for an error.
+// Appends the event `e` just read: "<a>" start, "</a>" end, "[text]" text.
+// False for the end of the document or an error, which the caller writes.
+bool AppendEvent(std::string& out, const XmlPull& xml, XmlPull::Event e)
+{
+    switch (e) {
+        case XmlPull::StartElement:
+            out += "<" + std::string(xml.Name()) + ">";
+            return true;
+        case XmlPull::EndElement:
+            out += "</" + std::string(xml.Name()) + ">";
+            return true;
+        case XmlPull::Characters:
+            out += "[" + std::string(xml.Text()) + "]";
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The events of a document in one line (see AppendEvent), then "$" for the end of
+// the document, or "!M: message" / "!R: message" for an error.
 std::string Events(const std::string& doc)
 {
     XmlPull xml(doc.data(), doc.size());
     std::string out;
     for (int guard = 0; guard < 10000; ++guard) {
-        switch (xml.Next()) {
-            case XmlPull::StartElement:
-                out += "<" + std::string(xml.Name()) + ">";
-                break;
-            case XmlPull::EndElement:
-                out += "</" + std::string(xml.Name()) + ">";
-                break;
-            case XmlPull::Characters:
-                out += "[" + std::string(xml.Text()) + "]";
-                break;
+        const XmlPull::Event e = xml.Next();
+        if (AppendEvent(out, xml, e)) continue;
+        switch (e) {
             case XmlPull::EndDocument:
                 // Once ended, it stays ended.
                 EXPECT_EQ(xml.Next(), XmlPull::EndDocument);
@@ -33,6 +45,8 @@ std::string Events(const std::string& doc)
             case XmlPull::Error:
                 EXPECT_EQ(xml.Next(), XmlPull::Error);
                 return out + (xml.ErrorKind() == XmlPull::Refused ? "!R: " : "!M: ") + xml.ErrorMessage();
+            default:
+                break;
         }
     }
     return out + " (no end)";
@@ -277,20 +291,15 @@ std::string SkippingEvents(const std::string& doc, bool withLeaves, int& leaves)
                    "</" + std::string(name) + ">";
             continue;
         }
-        switch (xml.Next()) {
-            case XmlPull::StartElement:
-                out += "<" + std::string(xml.Name()) + ">";
-                break;
-            case XmlPull::EndElement:
-                out += "</" + std::string(xml.Name()) + ">";
-                break;
-            case XmlPull::Characters:
-                out += "[" + std::string(xml.Text()) + "]";
-                break;
+        const XmlPull::Event e = xml.Next();
+        if (AppendEvent(out, xml, e)) continue;
+        switch (e) {
             case XmlPull::EndDocument:
                 return out + "$";
             case XmlPull::Error:
                 return out + "!" + xml.ErrorMessage();
+            default:
+                break;
         }
     }
     return out + " (no end)";
