@@ -26,7 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "plist/jsonreader.h"
+#include "formats/jsonreader.h"
 
 namespace {
 

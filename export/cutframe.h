@@ -22,7 +22,7 @@
 #include <string>
 
 #include "codec/image.h"
-#include "plist/sprite.h"
+#include "record/sprite.h"
 
 struct CutOptions {
     // Place the piece in an image of its source size when the sprite has trim data.

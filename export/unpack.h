@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "codec/image.h"
-#include "plist/sprite.h"
+#include "record/sprite.h"
 
 struct UnpackOptions {
     bool untrim = true;             // place trimmed sprites back in their source size

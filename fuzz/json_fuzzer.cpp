@@ -21,7 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "plist/jsonreader.h"
+#include "formats/jsonreader.h"
 
 namespace {
 

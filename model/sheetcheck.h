@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "plist/sprite.h"
+#include "record/sprite.h"
 
 struct SheetSize {
     int w = 0;

@@ -7,7 +7,7 @@
 // computation with them runs in double precision, and every conversion to int
 // truncates toward zero (saturating at the int range instead of overflowing).
 
-#include "plist/sprite.h"
+#include "record/sprite.h"
 
 // Client-pixel position of the sheet's top-left corner.
 constexpr int kImageLeft = 20;

@@ -11,7 +11,7 @@
 
 #include "framework/core/cstring.h"
 #include "model/sheetgeometry.h"
-#include "plist/sprite.h"
+#include "record/sprite.h"
 
 class SheetView {
 public:

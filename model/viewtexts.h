@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/core/cstring.h"
-#include "plist/sprite.h"
+#include "record/sprite.h"
 
 // "宽=%f    高=%f    缩放比=%f" with the three values widened to double
 // (six decimals each; four spaces before 高 and before 缩放比).

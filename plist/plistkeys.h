@@ -34,7 +34,7 @@
 #include <cstddef>
 #include <string>
 
-#include "plist/sprite.h"
+#include "record/sprite.h"
 
 struct PlistKeysResult {
     enum Status {

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "model/sheetcheck.h"
-#include "plist/sprite.h"
+#include "record/sprite.h"
 
 void AppendProblemLines(std::string& out, const Descriptor& descriptor, const SheetCheck& check,
                         const std::optional<SheetSize>& sheet);

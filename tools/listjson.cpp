@@ -11,6 +11,26 @@ const char* ReaderName(DescriptorReader reader)
             return "plist";
         case DescriptorReader::Json:
             return "json";
+        case DescriptorReader::Starling:
+            return "starling";
+        case DescriptorReader::XmlGeneric:
+            return "xml";
+        case DescriptorReader::UIKit:
+            return "uikit";
+        case DescriptorReader::LibGdx:
+            return "libgdx";
+        case DescriptorReader::Unity:
+            return "unity";
+        case DescriptorReader::Godot:
+            return "godot";
+        case DescriptorReader::Egret2D:
+            return "egret2d";
+        case DescriptorReader::Aseprite:
+            return "aseprite";
+        case DescriptorReader::Paper2D:
+            return "paper2d";
+        case DescriptorReader::Css:
+            return "css";
     }
     return "";
 }

@@ -21,7 +21,7 @@
 #include <optional>
 #include <string>
 
-#include "plist/sprite.h"
+#include "record/sprite.h"
 
 struct ListedSheet {
     std::string file;  // UTF-8

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "plist/sprite.h"
+#include "record/sprite.h"
 
 // Appends the rows to `out`, reserving their room first: no allocation per row.
 void AppendRows(std::string& out, const Descriptor& descriptor, bool all);

@@ -10,7 +10,7 @@
 
 #include "framework/core/utf8.h"
 #include "model/sheetcheck.h"
-#include "plist/descriptor.h"
+#include "descriptor/descriptor.h"
 #include "tools/checklines.h"
 #include "tools/heappages.h"
 #include "tools/jsontext.h"

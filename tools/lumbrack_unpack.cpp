@@ -12,7 +12,7 @@
 #include "export/unpack.h"
 #include "export/unpackreport.h"
 #include "framework/core/utf8.h"
-#include "plist/descriptor.h"
+#include "descriptor/descriptor.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

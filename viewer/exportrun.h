@@ -10,7 +10,7 @@
 
 #include "framework/win/afxwin.h"
 #include "model/sheetview.h"
-#include "plist/sprite.h"
+#include "record/sprite.h"
 
 // Hooks for the window tests; the program leaves them empty.
 struct SpriteMenuHooks {

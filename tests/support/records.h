@@ -4,7 +4,7 @@
 #include <string>
 
 #include "plist/pngcfg.h"
-#include "plist/sprite.h"
+#include "record/sprite.h"
 
 // A record as the positional reader builds it.
 inline PNGCfg Record(const wchar_t* name, int x, int y, int w, int h, bool rotated = false)

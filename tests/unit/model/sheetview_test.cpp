@@ -7,7 +7,7 @@
 
 #include "framework/core/utf8.h"
 #include "model/viewtexts.h"
-#include "plist/descriptor.h"
+#include "descriptor/descriptor.h"
 #include "tests/support/records.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "plist/sprite.h"
+#include "record/sprite.h"
 
 namespace plistwriter {
 

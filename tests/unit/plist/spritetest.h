@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "plist/sprite.h"
+#include "record/sprite.h"
 #include "tests/unit/core/testfiles.h"
 
 inline void PrintTo(const Sprite& s, std::ostream* os)

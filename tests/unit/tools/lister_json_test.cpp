@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plist/descriptor.h"
+#include "descriptor/descriptor.h"
 #include "tests/unit/core/testfiles.h"
 #include "tests/unit/plist/descriptor.h"
 #include "tests/unit/tools/lister.h"

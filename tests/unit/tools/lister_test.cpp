@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "plist/descriptor.h"
+#include "descriptor/descriptor.h"
 #include "tests/unit/core/testfiles.h"
 #include "tests/unit/plist/descriptor.h"
 #include "tests/unit/tools/lister.h"

@@ -18,17 +18,17 @@
 // Bounds: input up to 1 GiB, nesting up to 64 levels, frame names up to 4 KiB;
 // beyond that the document is refused with a reason. No exception leaves the reader.
 //
-// Two readings give the result. The one-pass scanner of our own (plist/jsonscan.h)
+// Two readings give the result. The one-pass scanner of our own (formats/jsonscan.h)
 // reads the document straight from its bytes; it takes the documents it reads
 // exactly as the library does, and declines every other (malformed input, bounds
 // reached, rare number forms), which the library's event parser then reads and
-// explains. Both drive the same record builder (plist/jsonrecords.h).
+// explains. Both drive the same record builder (formats/jsonrecords.h).
 
 #include <cstddef>
 #include <optional>
 #include <string>
 
-#include "plist/jsonresult.h"
+#include "formats/jsonresult.h"
 
 // Reads a JSON descriptor from `size` bytes (UTF-8; a byte-order mark may precede).
 // The records come from the root's "frames" (an object: name -> frame; or an array

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "plist/jsonreader.h"
-#include "plist/sprite.h"
+#include "formats/jsonreader.h"
+#include "record/sprite.h"
 
 inline Sprite MakeSprite(const std::string& name, int x, int y, int w, int h, bool rotated = false,
                          std::optional<SpriteTrim> trim = std::nullopt)

@@ -2,7 +2,7 @@
 // packer from the originals beside them: the hash, array and multi-texture forms
 // give the packer's records, and agree with the same packing's format-2 plist as
 // the positional reader reads it.
-#include "plist/jsonreader.h"
+#include "formats/jsonreader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "framework/core/utf8.h"
 #include "plist/plistfile.h"
 #include "tests/unit/core/testfiles.h"
-#include "tests/unit/plist/jsontest.h"
+#include "tests/unit/formats/jsontest.h"
 #include "tests/unit/plist/plisttest.h"
 
 namespace {

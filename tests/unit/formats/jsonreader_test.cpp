@@ -1,7 +1,7 @@
 // The JSON descriptor reader on small documents written here: its forms, the order
 // and multiplicity of frames, numbers, fields of the wrong type, malformed input and
 // its bounds.
-#include "plist/jsonreader.h"
+#include "formats/jsonreader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/plist/jsontest.h"
+#include "tests/unit/formats/jsontest.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plist/jsonscan.h"
+#include "formats/jsonscan.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "framework/core/utf8.h"
-#include "plist/jsonrecords.h"
+#include "formats/jsonrecords.h"
 
 namespace {
 

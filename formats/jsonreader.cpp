@@ -1,4 +1,4 @@
-#include "plist/jsonreader.h"
+#include "formats/jsonreader.h"
 
 #include <climits>
 #include <cmath>
@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "plist/jsonrecords.h"
-#include "plist/jsonscan.h"
+#include "formats/jsonrecords.h"
+#include "formats/jsonscan.h"
 
 namespace {
 

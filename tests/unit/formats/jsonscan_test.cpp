@@ -2,7 +2,7 @@
 // library's reading of the same bytes (ReadJsonWithLibrary): a document it reads
 // gives the library's result in every field; a document it does not read exactly
 // so, it declines, and the public reader then gives the library's result.
-#include "plist/jsonreader.h"
+#include "formats/jsonreader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/plist/jsontest.h"
+#include "tests/unit/formats/jsontest.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "framework/core/clist.h"
 #include "framework/core/cstring.h"
 #include "plist/pngcfg.h"
-#include "plist/sprite.h"
+#include "record/sprite.h"
 
 // The largest descriptor read; a larger file is refused.
 constexpr size_t kMaxDescriptorBytes = size_t(1) << 30;

@@ -1,8 +1,8 @@
 #pragma once
 // JsonRecords: builds a JSON descriptor's records from the document's events. Portable.
 //
-// Both readers of JSON drive it: the one-pass scanner (plist/jsonscan.h) and the
-// library's event parser (plist/jsonreader.cpp). Given the same events, it builds the
+// Both readers of JSON drive it: the one-pass scanner (formats/jsonscan.h) and the
+// library's event parser (formats/jsonreader.cpp). Given the same events, it builds the
 // same result, whichever drove it. It follows where in the document each event falls
 // by a stack of roles and builds the records as their fields come; nothing is kept of
 // the parts that carry no record.
@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "plist/jsonresult.h"
+#include "formats/jsonresult.h"
 
 namespace jsonrecords {
 

@@ -1,10 +1,10 @@
-#include "plist/descriptor.h"
+#include "descriptor/descriptor.h"
 
 #include <utility>
 
 #include "framework/core/stdiofile.h"
 #include "framework/core/utf8.h"
-#include "plist/jsonreader.h"
+#include "formats/jsonreader.h"
 #include "plist/plistfile.h"
 #include "plist/plistkeys.h"
 

@@ -1,10 +1,10 @@
 #pragma once
-// What the JSON descriptor reader gives (plist/jsonreader.h). Portable.
+// What the JSON descriptor reader gives (formats/jsonreader.h). Portable.
 
 #include <string>
 #include <vector>
 
-#include "plist/sprite.h"
+#include "record/sprite.h"
 
 // A sheet's image name and pixel size as the document states them.
 struct JsonSheetInfo {
