@@ -12,6 +12,7 @@
 #include "res/resource.h"
 #include "viewer/aboutdlg.h"
 #include "viewer/contextmenu.h"
+#include "descriptor/sheetfiles.h"
 
 namespace {
 
@@ -20,6 +21,12 @@ const wchar_t kPlistError[] = L"读取plist错误...";
 const wchar_t kPngError[] = L"读取PNG错误...";
 const wchar_t kNoSprites[] = L"plist中没有图片信息...";
 const wchar_t kClipboardUnavailable[] = L"剪切板不可用T_T";
+// The open-file dialog's filter: sheets and the descriptors every reader reads
+// first, then PNG files alone and every file.
+const wchar_t kImportFilter[] =
+    L"图片和描述文件(*.png;*.plist;*.json;*.xml;*.atlas;*.tpsheet;*.tpset;*.paper2dsprites;*.css)|"
+    L"*.png;*.plist;*.json;*.xml;*.atlas;*.tpsheet;*.tpset;*.paper2dsprites;*.css|"
+    L"PNG文件(*.png)|*.PNG|All Files(*.*)|*.*||";
 
 // The client pixels the mark's outline may colour: its 2-pixel pen reaches one
 // pixel before each line, and its round ends one more. Computed in 64 bits and kept
@@ -143,7 +150,7 @@ BOOL CLumbrackDlg::OnInitDialog()
         int slash = -1;
         for (int i = 0; i < fullPath.GetLength(); ++i)
             if (fullPath[i] == L'\\' || fullPath[i] == L'/') slash = i;
-        ImportPng(fullPath.Mid(slash + 1), fullPath);
+        ImportFile(fullPath.Mid(slash + 1), fullPath);
         OnBnClickedShow();
     }
     return TRUE;
@@ -155,6 +162,7 @@ void CLumbrackDlg::ResetView()
     InvalidateShown();
     m_strImagePath.Empty();
     m_strPlistPath.Empty();
+    m_strDescriptorPath.Empty();
     m_view.Clear();
     m_picture.Forget();
     m_stFileName.SetWindowText(L"");
@@ -190,10 +198,42 @@ void CLumbrackDlg::OnBnClickedClear()
 
 void CLumbrackDlg::OnBnClickedImport()
 {
-    CFileDialog FileDlg(TRUE, L"png", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                        L"PNG文件(*.png)|*.PNG|All Files(*.*)|*.*||", nullptr, 0, TRUE);
+    CFileDialog FileDlg(TRUE, L"png", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kImportFilter, nullptr, 0,
+                        TRUE);
     if (FileDlg.DoModal() != IDOK) return;
-    ImportPng(FileDlg.GetFileName(), FileDlg.GetPathName());
+    ImportFile(FileDlg.GetFileName(), FileDlg.GetPathName());
+}
+
+void CLumbrackDlg::ImportFile(const CString& fileName, const CString& fullPath)
+{
+    if (!HasDescriptorExtension(fullPath)) {
+        ImportPng(fileName, fullPath);
+        return;
+    }
+    SheetFiles files;
+    {
+        WaitCursor wait;  // the descriptor is read to learn its image
+        files = FindForDescriptor(fullPath);
+    }
+    if (files.status != SheetFiles::Found && files.status != SheetFiles::NoImage) {
+        // Not a descriptor after all: imported as any other file, so that the show
+        // says the image cannot be read.
+        ImportPng(fileName, fullPath);
+        return;
+    }
+    // The descriptor's page image, shown with the descriptor's rows; an image that
+    // is not there is still imported, and its show says so.
+    const CString& image = files.imagePath;
+    int slash = -1;
+    for (int i = 0; i < image.GetLength(); ++i)
+        if (image[i] == L'\\' || image[i] == L'/') slash = i;
+    const CString imageName = image.Mid(slash + 1);
+    StopWatching();
+    m_strPngName = imageName;
+    m_strPlistPath = fullPath;
+    m_strDescriptorPath.Empty();
+    m_strPngPath = image;
+    m_stFileName.SetWindowText(m_strPngName);
 }
 
 void CLumbrackDlg::ImportPng(const CString& fileName, const CString& fullPath)
@@ -204,6 +244,7 @@ void CLumbrackDlg::ImportPng(const CString& fileName, const CString& fullPath)
     StopWatching();
     m_strPngName = fileName;
     m_strPlistPath = plistPath;
+    m_strDescriptorPath.Empty();
     m_strPngPath = fullPath;
     m_stFileName.SetWindowText(m_strPngName);
 }
@@ -244,6 +285,9 @@ void CLumbrackDlg::OnBnClickedShow()
         InvalidateShown();
 
         DescriptorRead read = m_pfnReadDescriptor(m_strPlistPath, m_strPngName);
+        m_strDescriptorPath = read.path;
+        // The descriptor found may be another file than the one first looked for.
+        if (!m_strDescriptorPath.IsEmpty()) WatchShownSheet();
         if (read.status == DescriptorRead::CannotOpen || read.status == DescriptorRead::Failed) {
             if (image) ShowInfo(kPlistError);
             return;

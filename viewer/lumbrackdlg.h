@@ -27,7 +27,11 @@ public:
 
     HICON m_hAppIcon;
     CString m_strImagePath;  // the sheet that show and paint open: a full path
-    CString m_strPlistPath;  // the descriptor: the chosen path, 3 characters cut, "plist" appended
+    // The descriptor: for a chosen sheet its path with 3 characters cut and "plist"
+    // appended (the show looks further when there is no such file); for a chosen
+    // descriptor, that file.
+    CString m_strPlistPath;
+    CString m_strDescriptorPath;  // the descriptor the last show read; empty when none
     CString m_strPngName;    // the chosen file's name without its folder
     CString m_strPngPath;    // the chosen file's full path, taken over by m_strImagePath at show
     SheetView m_view;        // the shown sheet, its rows and the mark
@@ -49,6 +53,10 @@ public:
     // What a successful choice in the open-file dialog does: the name goes to the
     // label, the descriptor path is derived, the full path is kept for the next show.
     void ImportPng(const CString& fileName, const CString& fullPath);
+    // A file chosen, dropped or named on the command line: a descriptor (by its
+    // extension, and read as one) imports the image of its first page, with that
+    // descriptor; anything else is imported as a sheet (ImportPng).
+    void ImportFile(const CString& fileName, const CString& fullPath);
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;

@@ -1,5 +1,6 @@
 // CLumbrackDlg following the shown sheet's files: the folder watch, the wait for the
 // files to be quiet, and the re-show that keeps the user's place.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,15 +34,17 @@ void CLumbrackDlg::WatchShownSheet()
             return;
         }
         const CString folder = m_strImagePath.Left(slash);
-        // The sheet and the descriptors the show reads: NAME.plist, or NAME.json
-        // when there is no plist. Those in another folder are not followed.
-        const CString jsonPath = m_strPlistPath.Left(m_strPlistPath.GetLength() - 5) + L"json";
+        // The sheet, the descriptor first looked for (NAME.plist, or the chosen
+        // descriptor) and the one the show read. Those in another folder are not
+        // followed.
         std::vector<std::wstring> names;
-        const CString* const paths[] = {&m_strImagePath, &m_strPlistPath, &jsonPath};
+        const CString* const paths[] = {&m_strImagePath, &m_strPlistPath, &m_strDescriptorPath};
         for (const CString* path : paths) {
             const int end = LastSeparator(*path);
-            if (end == slash && path->Left(end).Compare(folder) == 0)
-                names.push_back(ToWide(path->Mid(end + 1)));
+            if (end == slash && path->Left(end).Compare(folder) == 0) {
+                const std::wstring name = ToWide(path->Mid(end + 1));
+                if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+            }
         }
         if (m_watch.Watches(ToWide(folder), names)) return;
         StopWatching();
