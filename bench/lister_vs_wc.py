@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """lumbrack-list as a whole process against `wc -l` on the same file.
 
-Writes three descriptors of one 20,000-frame sheet into a temporary folder: the
-packing tool's format-2 plist layout, a format-3 plist and a JSON hash. For each
+Writes four descriptors of one 20,000-frame sheet into a temporary folder: the
+packing tool's format-2 plist layout, a format-3 plist, a JSON hash and a Starling
+XML atlas. For each
 file it runs the programs alternately (A B A B ...), each with its output thrown
 away, and prints per program the median wall time, user + system time and minor
 page faults, then the ratios of the medians to wc -l's. It passes or fails nothing.
@@ -176,6 +177,26 @@ def json_hash(count):
     )
 
 
+def starling(count):
+    # The layout free-tex-packer writes: a comment before the declaration, one
+    # <SubTexture> a line, width and height as the piece lies, frame attributes on all.
+    out = [
+        "<!--\nCreated with bench\n-->\n",
+        '<?xml version="1.0" encoding="UTF-8"?>\n',
+        '<TextureAtlas imagePath="sheet.png" width="4096" height="4096">\n',
+    ]
+    for name, x, y, w, h, rot, sw, sh, left, top in frames(count):
+        lw, lh = (h, w) if rot else (w, h)
+        turned = ' rotated="true"' if rot else ""
+        out.append(
+            f'  <SubTexture name="{name}" x="{x}" y="{y}" width="{lw}" height="{lh}"'
+            f'{turned} frameX="-{left}" frameY="-{top}"'
+            f' frameWidth="{sw}" frameHeight="{sh}"/>\n'
+        )
+    out.append("</TextureAtlas>\n")
+    return "".join(out)
+
+
 def run_once(argv):
     """Wall seconds, user + system seconds, minor faults of one run, output dropped."""
     devnull = os.open(os.devnull, os.O_WRONLY)
@@ -224,7 +245,12 @@ def main():
     folder = opts.keep or tempfile.mkdtemp(prefix="lumbrack-bench-")
     os.makedirs(folder, exist_ok=True)
     files = []
-    for name, make in (("format2.plist", format2), ("format3.plist", format3), ("hash.json", json_hash)):
+    for name, make in (
+        ("format2.plist", format2),
+        ("format3.plist", format3),
+        ("hash.json", json_hash),
+        ("starling.xml", starling),
+    ):
         path = os.path.join(folder, name)
         with open(path, "w", encoding="utf-8", newline="\n") as f:
             f.write(make(opts.frames))

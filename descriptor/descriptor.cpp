@@ -1,10 +1,29 @@
 #include "descriptor/descriptor.h"
 
+#include <cstring>
+#include <string_view>
 #include <utility>
 
+#include "descriptor/pages.h"
 #include "framework/core/stdiofile.h"
 #include "framework/core/utf8.h"
 #include "formats/jsonreader.h"
+#include "formats/xmlatlas.h"
+#if __has_include("formats/gdxatlas.h")
+#include "formats/gdxatlas.h"
+#endif
+#if __has_include("formats/unitysheet.h")
+#include "formats/unitysheet.h"
+#endif
+#if __has_include("formats/csssheet.h")
+#include "formats/csssheet.h"
+#endif
+#if __has_include("formats/godotsheet.h")
+#include "formats/godotsheet.h"
+#endif
+#if __has_include("formats/egretsheet.h")
+#include "formats/egretsheet.h"
+#endif
 #include "plist/plistfile.h"
 #include "plist/plistkeys.h"
 
@@ -18,15 +37,139 @@ DescriptorRead Outcome(DescriptorRead::Status status, const std::string& what, c
     return result;
 }
 
-// The file by line position; sprites or nothing.
-DescriptorRead ReadPositional(const CString& path, const std::string& whyNotKeys)
+// Where the content starts: past a UTF-8 byte-order mark and white space.
+size_t ContentStart(std::string_view bytes)
 {
-    DescriptorRead result = ReadByLinePosition(path);
-    if (result.status == DescriptorRead::Read && result.descriptor.SpriteCount() == 0) {
-        result = Outcome(DescriptorRead::NotADescriptor, "not a sprite-sheet descriptor", path);
-        if (!whyNotKeys.empty()) result.reason += " (" + whyNotKeys + ")";
+    size_t i = 0;
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) i = 3;
+    while (i < bytes.size() && (b[i] == ' ' || b[i] == '\t' || b[i] == '\r' || b[i] == '\n')) ++i;
+    return i;
+}
+
+bool Holds(std::string_view bytes, std::string_view text)
+{
+    return bytes.find(text) != std::string_view::npos;
+}
+
+// A reader of one further format, and whether it may read content that starts
+// with this byte: each family looks only at content that can be of it.
+struct FormatReader {
+    FormatRead (*read)(const char* bytes, size_t size);
+    bool (*takes)(unsigned char first);
+};
+
+bool JsonStart(unsigned char c)
+{
+    return c == '{';
+}
+bool XmlStart(unsigned char c)
+{
+    return c == '<' || c == 0xFF || c == 0xFE;  // '<', or UTF-16's byte-order mark
+}
+[[maybe_unused]] bool TextStart(unsigned char c)
+{
+    // Never markup: an XML declaration or an HTML page is no atlas page name.
+    return c != '<' && c != '{' && c != '[';
+}
+
+// The further formats in the order they are tried. JSON ones that a plain JSON
+// reading would take for sprites at 0 x 0 (Godot's textures with sprites, Egret's
+// flat frames) come before the JSON reader; the text formats come last.
+const FormatReader kBeforeJson[] = {
+#if __has_include("formats/godotsheet.h")
+    {&ReadGodotSheet, &JsonStart},
+#endif
+#if __has_include("formats/egretsheet.h")
+    {&ReadEgretSheet, &JsonStart},
+#endif
+    {nullptr, nullptr},
+};
+const FormatReader kAfterJson[] = {
+    {&ReadXmlAtlas, &XmlStart},
+#if __has_include("formats/gdxatlas.h")
+    {&ReadGdxAtlas, &TextStart},
+#endif
+#if __has_include("formats/unitysheet.h")
+    {&ReadUnitySheet, &TextStart},
+#endif
+#if __has_include("formats/csssheet.h")
+    {&ReadCssSheet, &TextStart},
+#endif
+    {nullptr, nullptr},
+};
+
+// The first of `readers` that recognises the content: Read or Refused, or
+// NotThisFormat when none does.
+FormatRead TryFormats(const FormatReader* readers, std::string_view bytes, unsigned char first)
+{
+    for (const FormatReader* r = readers; r->read; ++r) {
+        if (!r->takes(first)) continue;
+        FormatRead read = r->read(bytes.data(), bytes.size());
+        if (read.status != FormatRead::NotThisFormat) return read;
     }
+    return FormatRead();
+}
+
+// The outcome of a further format's reader that recognised the file.
+DescriptorRead FromFormat(FormatRead read, const CString& path)
+{
+    if (read.status == FormatRead::Refused)
+        return Outcome(DescriptorRead::NotADescriptor, "refused, " + read.reason, path);
+    DescriptorRead result;
+    result.descriptor = std::move(read.descriptor);
     return result;
+}
+
+DescriptorRead ReadContent(std::string_view bytes, const CString& path, const std::string& imageName)
+{
+    const size_t start = ContentStart(bytes);
+    const unsigned char first = start < bytes.size() ? static_cast<unsigned char>(bytes.data()[start]) : 0;
+
+    // 1. Property lists: by keys when well-formed, else by line position, as far as
+    //    that gives sprites.
+    std::string whyNotKeys;
+    const bool binary = bytes.size() >= 6 && std::memcmp(bytes.data(), "bplist", 6) == 0;
+    if (binary || Holds(bytes, "<plist") || Holds(bytes, "<key>frames</key>")) {
+        PlistKeysResult keys = ReadPlistKeys(bytes.data(), bytes.size());
+        if (keys.status == PlistKeysResult::Read) {
+            if (!keys.hasFrames)
+                return Outcome(DescriptorRead::NotADescriptor, "a property list without frames", path);
+            DescriptorRead result;
+            result.descriptor = std::move(keys.descriptor);
+            return result;
+        }
+        if (keys.status == PlistKeysResult::Refused)
+            return Outcome(DescriptorRead::NotADescriptor, "refused, " + keys.reason, path);
+        DescriptorRead positional = ReadByLinePosition(path);
+        if (positional.status != DescriptorRead::Read || positional.descriptor.SpriteCount() > 0)
+            return positional;
+        whyNotKeys = keys.reason;
+    }
+
+    // 2. The JSON family.
+    if (JsonStart(first)) {
+        FormatRead before = TryFormats(kBeforeJson, bytes, first);
+        if (before.status != FormatRead::NotThisFormat) return FromFormat(std::move(before), path);
+        JsonResult json = ReadJsonDescriptor(bytes.data(), bytes.size(), imageName);
+        if (json.status == JsonResult::Read && json.hasFrames) {
+            DescriptorRead result;
+            result.descriptor = std::move(json.descriptor);
+            return result;
+        }
+        if (json.status == JsonResult::Refused)
+            return Outcome(DescriptorRead::NotADescriptor, "refused, " + json.reason, path);
+        if (json.status == JsonResult::Read)
+            return Outcome(DescriptorRead::NotADescriptor, "a JSON document without frames", path);
+    }
+
+    // 3. XML atlases, then the text formats.
+    FormatRead other = TryFormats(kAfterJson, bytes, first);
+    if (other.status != FormatRead::NotThisFormat) return FromFormat(std::move(other), path);
+
+    DescriptorRead none = Outcome(DescriptorRead::NotADescriptor, "not a sprite-sheet descriptor", path);
+    if (!whyNotKeys.empty()) none.reason += " (" + whyNotKeys + ")";
+    return none;
 }
 
 DescriptorRead Read(const CString& path, const std::string& imageName)
@@ -42,33 +185,7 @@ DescriptorRead Read(const CString& path, const std::string& imageName)
         case FileRead::ReadFailed:
             return Outcome(DescriptorRead::Failed, "cannot read", path);
     }
-
-    PlistKeysResult keys = ReadPlistKeys(bytes.data(), bytes.size());
-    if (keys.status == PlistKeysResult::Read) {
-        if (!keys.hasFrames)
-            return Outcome(DescriptorRead::NotADescriptor, "a property list without frames", path);
-        DescriptorRead result;
-        result.descriptor = std::move(keys.descriptor);
-        return result;
-    }
-    if (keys.status == PlistKeysResult::Refused)
-        return Outcome(DescriptorRead::NotADescriptor, "refused, " + keys.reason, path);
-
-    JsonResult json = ReadJsonDescriptor(bytes.data(), bytes.size(), imageName);
-    if (json.status == JsonResult::Read && json.hasFrames) {
-        DescriptorRead result;
-        result.descriptor = std::move(json.descriptor);
-        return result;
-    }
-    if (json.status == JsonResult::Refused)
-        return Outcome(DescriptorRead::NotADescriptor, "refused, " + json.reason, path);
-    if (json.status == JsonResult::Read)
-        return Outcome(DescriptorRead::NotADescriptor, "a JSON document without frames", path);
-
-    // Neither a property list nor JSON: the rows the packing tool's layout gives
-    // by line position, if any.
-    bytes = FileBytes();
-    return ReadPositional(path, keys.reason);
+    return ReadContent(std::string_view(bytes.data(), bytes.size()), path, imageName);
 }
 
 }  // namespace
@@ -97,10 +214,24 @@ Descriptor FromPositional(const CList<PNGCfg, PNGCfg>& records)
 DescriptorRead ReadDescriptor(const CString& path, const std::string& imageName)
 {
     try {
-        return Read(path, imageName);
+        DescriptorRead read = Read(path, imageName);
+        if (!imageName.empty()) KeepPageOfImage(read.descriptor, imageName);
+        return read;
     } catch (...) {
         // Memory ran out, or a line was longer than any string can be. The
         // reason is short enough to need no memory of its own.
+        DescriptorRead result;
+        result.status = DescriptorRead::Failed;
+        result.reason = "out of memory";
+        return result;
+    }
+}
+
+DescriptorRead ReadDescriptorContent(const char* bytes, size_t size, const CString& path)
+{
+    try {
+        return ReadContent(std::string_view(bytes ? bytes : "", bytes ? size : 0), path, std::string());
+    } catch (...) {
         DescriptorRead result;
         result.status = DescriptorRead::Failed;
         result.reason = "out of memory";

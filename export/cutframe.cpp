@@ -116,16 +116,24 @@ bool CutFrame(const Image& sheet, const Sprite& s, const CutOptions& options, Im
     // Rotated: the piece lies turned 90 degrees clockwise, so sheet pixel (c, r) is
     // upright pixel (u, v) = (r - y, x + h - 1 - c). A sheet column becomes an image
     // row read top to bottom; blocks keep the strided reads in the cache.
+    // Counter-clockwise, sheet pixel (c, r) is upright pixel (y + w - 1 - r, c - x):
+    // a sheet column becomes an image row read bottom to top.
     const size_t sheetStride = sheet.Stride();
     const int64_t lastColumn = int64_t(s.x) + s.h - 1;
+    const int64_t lastRow = int64_t(s.y) + s.w - 1;
     for (int64_t rb = rows.begin; rb < rows.end; rb += kBlock) {
         const int64_t re = std::min(rb + kBlock, rows.end);
         for (int64_t cb = cols.begin; cb < cols.end; cb += kBlock) {
             const int64_t ce = std::min(cb + kBlock, cols.end);
             for (int64_t c = cb; c < ce; ++c) {
                 const uint8_t* from = sheet.rgba.data() + size_t(rb) * sheetStride + size_t(c) * 4;
-                uint8_t* to = out.Row(int(top + (lastColumn - c))) + size_t(left + (rb - s.y)) * 4;
-                for (int64_t r = rb; r < re; ++r, from += sheetStride, to += 4) CopyPixel(to, from);
+                if (s.counterClockwise) {
+                    uint8_t* to = out.Row(int(top + (c - s.x))) + size_t(left + (lastRow - rb)) * 4;
+                    for (int64_t r = rb; r < re; ++r, from += sheetStride, to -= 4) CopyPixel(to, from);
+                } else {
+                    uint8_t* to = out.Row(int(top + (lastColumn - c))) + size_t(left + (rb - s.y)) * 4;
+                    for (int64_t r = rb; r < re; ++r, from += sheetStride, to += 4) CopyPixel(to, from);
+                }
             }
         }
     }

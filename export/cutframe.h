@@ -2,8 +2,10 @@
 // Taking one sprite out of its sheet: the pixel work of unpacking. Portable.
 //
 // A frame's rectangle is cut from the sheet; a rotated frame (which lies on the
-// sheet turned 90 degrees clockwise, over h columns and w rows) is turned back
-// upright. Where the sprite has trim data and untrimming is asked for, the upright
+// sheet turned 90 degrees clockwise, or counter-clockwise where the sprite says so,
+// over h columns and w rows) is turned back upright. Where the format states no
+// source size (Sprite::trim's sourceStated false), the trim's least canvas is the
+// source: the piece at (left, top) in (left + w) x (top + h). Where the sprite has trim data and untrimming is asked for, the upright
 // piece is placed at its trimmed position (left, top) in a transparent image of
 // its source size, which gives back the image as it was before packing; otherwise
 // the image is the upright piece, w x h.

@@ -32,10 +32,11 @@
 
 // Reads a JSON descriptor from `size` bytes (UTF-8; a byte-order mark may precede).
 // The records come from the root's "frames" (an object: name -> frame; or an array
-// of frames with "filename"); without it, from one entry of the root's "textures"
-// array: the entry whose "image" has the base file name of `imageName` (compared
-// without regard to ASCII letter case, after the last '/' or '\\' of each), or the
-// first entry when `imageName` is empty.
+// of frames with "filename"), with meta's image as their page; without it, from
+// every entry of the root's "textures" array, each entry a page. `imageName` names
+// the entry JsonResult::texture and sheet tell of: the one whose "image" has the
+// base file name of `imageName` (compared without regard to ASCII letter case,
+// after the last '/' or '\\' of each), or the first entry when it is empty.
 JsonResult ReadJsonDescriptor(const char* bytes, size_t size, const std::string& imageName = "");
 
 // The two readings ReadJsonDescriptor chooses between, for the tests and the fuzz

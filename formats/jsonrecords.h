@@ -290,14 +290,25 @@ public:
         if (m_rootFrames || m_textures.empty()) {
             out.descriptor.sprites = std::move(m_rootSprites);
             out.sheet = out.meta;
+            if (!out.meta.image.empty() || out.meta.hasSize)
+                out.descriptor.pages.push_back(DescriptorPage{out.meta.image, out.meta.w, out.meta.h});
             return;
         }
+        // Every entry is a page, its frames in the file's order after the entry
+        // before it's; `texture` names the one `imageName` picks.
+        size_t total = 0;
+        for (const TextureEntry& t : m_textures) total += t.sprites.size();
+        out.descriptor.sprites.reserve(total);
         for (size_t i = 0; i < m_textures.size(); ++i) {
-            if (imageName.empty() || SameFileName(m_textures[i].sheet.image, imageName)) {
+            TextureEntry& t = m_textures[i];
+            out.descriptor.pages.push_back(DescriptorPage{t.sheet.image, t.sheet.w, t.sheet.h});
+            for (Sprite& s : t.sprites) {
+                s.page = int(i);
+                out.descriptor.sprites.push_back(std::move(s));
+            }
+            if (out.texture < 0 && (imageName.empty() || SameFileName(t.sheet.image, imageName))) {
                 out.texture = int(i);
-                out.descriptor.sprites = std::move(m_textures[i].sprites);
-                out.sheet = std::move(m_textures[i].sheet);
-                return;
+                out.sheet = t.sheet;
             }
         }
     }

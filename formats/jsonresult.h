@@ -27,10 +27,10 @@ struct JsonResult {
     bool hasFrames = false;
 
     // Multi-texture form: each entry's "image" in the file's order ("" for an entry
-    // without one), and the index of the entry whose records were read: the entry
-    // whose image matches the name asked for, or the first when no name was given.
-    // -1 when the document has no textures, or when no entry matches the name asked
-    // for (the records are then empty).
+    // without one), and the index of the entry whose image matches the name asked
+    // for, or the first when no name was given; -1 when the document has no
+    // textures, or when no entry matches the name asked for. The records are those
+    // of every entry, each a page of the descriptor (Sprite::page, Descriptor::pages).
     std::vector<std::string> images;
     int texture = -1;
 

@@ -79,13 +79,45 @@ enum FrameKey : uint8_t {
     kSpriteOffset,
     kSpriteSourceSize,
     kAliases,
+    // UIKit's frame dicts: the piece (x, y, w, h) and its place in the source.
+    kW,
+    kH,
+    kOX,
+    kOY,
+    kOW,
+    kOH,
 };
 
 FrameKey FrameKeyOf(std::string_view k)
 {
     switch (k.size()) {
         case 1:
-            return k[0] == 'x' ? kX : k[0] == 'y' ? kY : kUnknownKey;
+            switch (k[0]) {
+                case 'x':
+                    return kX;
+                case 'y':
+                    return kY;
+                case 'w':
+                    return kW;
+                case 'h':
+                    return kH;
+                default:
+                    return kUnknownKey;
+            }
+        case 2:
+            if (k[0] != 'o') return kUnknownKey;
+            switch (k[1]) {
+                case 'X':
+                    return kOX;
+                case 'Y':
+                    return kOY;
+                case 'W':
+                    return kOW;
+                case 'H':
+                    return kOH;
+                default:
+                    return kUnknownKey;
+            }
         case 5:
             return Is(k, "width") ? kWidth : Is(k, "frame") ? kFrame : kUnknownKey;
         case 6:
@@ -118,13 +150,14 @@ FrameKey FrameKeyOf(std::string_view k)
 }
 
 // Keys of the root dict and of the metadata dict that matter here.
-enum : uint8_t { kFramesKey = kAliases + 1, kMetadataKey, kFormatKey, kNamePending };
+enum : uint8_t { kFramesKey = kOH + 1, kMetadataKey, kMetaKey, kFormatKey, kImageKey, kWidthKey, kHeightKey, kNamePending };
 
 // The fields of one frame dict, of all formats: what the format (which may come after
 // the frames) picks from.
 struct RawFrame {
     uint32_t have = 0;  // bit k: key k gave a value of its kind
     int x = 0, y = 0, width = 0, height = 0, originalWidth = 0, originalHeight = 0;
+    int w = 0, h = 0, oX = 0, oY = 0, oW = 0, oH = 0;
     double offsetX = 0, offsetY = 0;
     int frame[4] = {}, sourceColorRect[4] = {}, textureRect[4] = {};
     int sourceSize[2] = {}, spriteSize[2] = {}, spriteSourceSize[2] = {};
@@ -198,6 +231,24 @@ public:
                         break;
                     case kOriginalHeight:
                         p = Get(p, &f.originalHeight, 1);
+                        break;
+                    case kW:
+                        p = Get(p, &f.w, 1);
+                        break;
+                    case kH:
+                        p = Get(p, &f.h, 1);
+                        break;
+                    case kOX:
+                        p = Get(p, &f.oX, 1);
+                        break;
+                    case kOY:
+                        p = Get(p, &f.oY, 1);
+                        break;
+                    case kOW:
+                        p = Get(p, &f.oW, 1);
+                        break;
+                    case kOH:
+                        p = Get(p, &f.oH, 1);
                         break;
                     case kOffsetX:
                         p = Get(p, &f.offsetX, 1);
@@ -285,6 +336,7 @@ enum class Ctx : uint8_t {
     FramesDict,
     FrameDict,
     MetadataDict,
+    MetaDict,  // UIKit's "meta"
     Aliases,
     Leaf
 };
@@ -298,6 +350,9 @@ enum class Role : uint8_t {
     Alias,
     MetaKey,
     Format,
+    MetaImage,
+    MetaWidth,
+    MetaHeight,
     OtherKey
 };
 
@@ -328,6 +383,18 @@ SpriteTrim TrimFromOffset(int W, int H, int w, int h, double offsetX, double off
     t.left = plistvalue::RoundToInt((double(W) - double(w)) / 2.0 + offsetX);
     t.top = plistvalue::RoundToInt((double(H) - double(h)) / 2.0 - offsetY);
     return t;
+}
+
+// A UIKit frame: the piece as it lies (never rotated), and where it sat in its
+// source when the source size is stated.
+void FillUIKit(Sprite& s, const RawFrame& f)
+{
+    s.aliases.clear();
+    s.x = f.x;
+    s.y = f.y;
+    s.w = f.w;
+    s.h = f.h;
+    if (f.Has(kOW) && f.Has(kOH)) s.trim = SpriteTrim{f.oW, f.oH, f.oX, f.oY};
 }
 
 // Sets the sprite's fields from the frame's by the rules of the format.
@@ -387,6 +454,12 @@ void Assign(FieldLog& log, uint8_t key, Elem elem, std::string_view text)
         case kHeight:
         case kOriginalWidth:
         case kOriginalHeight:
+        case kW:
+        case kH:
+        case kOX:
+        case kOY:
+        case kOW:
+        case kOH:
             if (number && plistvalue::ParseNumber(text, n[0])) return log.Put(key, &n[0].truncated, 1);
             break;
         case kOffsetX:
@@ -449,6 +522,10 @@ private:
     FieldLog m_fields;
     bool m_hasFrames = false;
     int m_format = 0;
+    bool m_hasMeta = false;      // the root dict has "meta" (UIKit) ...
+    bool m_hasMetadata = false;  // ... or "metadata" (cocos2d)
+    bool m_uikitKeys = false;    // a frame dict has w, h, oW or oH
+    DescriptorPage m_metaPage;   // UIKit's meta: image, width, height
 };
 
 void Reader::AddFrame()
@@ -504,12 +581,23 @@ PlistKeysResult Reader::Run()
                 m_result.hasFrames = m_hasFrames;
                 m_result.descriptor.format = m_format;
                 std::vector<Sprite>& sprites = m_result.descriptor.sprites;
+                // "meta" (not "metadata") and frames keyed w, h, oW, oH: UIKit.
+                const bool uikit = m_hasMeta && !m_hasMetadata && m_uikitKeys;
+                if (uikit) {
+                    m_result.descriptor.reader = DescriptorReader::UIKit;
+                    m_result.descriptor.format = 0;
+                    m_result.descriptor.statesRotation = false;
+                    m_result.descriptor.pages.push_back(std::move(m_metaPage));
+                }
                 FieldLog::Cursor cursor(m_fields);
                 for (size_t i = 0; i < sprites.size(); ++i) {
                     const uint32_t end = i + 1 < sprites.size() ? m_firstRecords[i + 1] : m_fields.Records();
                     RawFrame f;
                     cursor.Replay(end - m_firstRecords[i], f);
-                    Fill(sprites[i], f, m_format);
+                    if (uikit)
+                        FillUIKit(sprites[i], f);
+                    else
+                        Fill(sprites[i], f, m_format);
                 }
                 return std::move(m_result);
             }
@@ -563,7 +651,12 @@ bool Reader::Start()
                     if (m_hasFrames) me.ctx = Ctx::FramesDict;
                 } else if (parent.key == kMetadataKey) {
                     m_format = 0;
+                    m_hasMetadata = true;
                     if (e == Elem::Dict) me.ctx = Ctx::MetadataDict;
+                } else if (parent.key == kMetaKey) {
+                    m_hasMeta = true;
+                    m_metaPage = DescriptorPage();
+                    if (e == Elem::Dict) me.ctx = Ctx::MetaDict;
                 }
                 parent.key = kNoKey;
                 return true;
@@ -604,6 +697,20 @@ bool Reader::Start()
         case Ctx::Aliases:
             if (e == Elem::String) {
                 leaf(Role::Alias);
+                return true;
+            }
+            break;
+        case Ctx::MetaDict:
+            if (e == Elem::Key) {
+                leaf(Role::MetaKey);
+                return true;
+            }
+            if (IsValue(e)) {
+                if (parent.key == kImageKey && e == Elem::String) leaf(Role::MetaImage);
+                const bool number = e == Elem::Integer || e == Elem::Real;
+                if (parent.key == kWidthKey && number) leaf(Role::MetaWidth);
+                if (parent.key == kHeightKey && number) leaf(Role::MetaHeight);
+                parent.key = kNoKey;
                 return true;
             }
             break;
@@ -653,6 +760,7 @@ bool Reader::Leaf()
     }
     if (e == Elem::Key) {
         parent.key = FrameKeyOf(text);
+        if (parent.key >= kW) m_uikitKeys = true;
         return true;
     }
     if (!IsValue(e)) return true;
@@ -712,6 +820,7 @@ void Reader::End()
             parent.key = kUnknownKey;
             if (!me.broken && text == "frames") parent.key = kFramesKey;
             if (!me.broken && text == "metadata") parent.key = kMetadataKey;
+            if (!me.broken && text == "meta") parent.key = kMetaKey;
             break;
         case Role::FrameName:
             if (me.broken) {
@@ -723,6 +832,7 @@ void Reader::End()
             break;
         case Role::FrameKey:
             parent.key = me.broken ? kUnknownKey : FrameKeyOf(text);
+            if (parent.key >= kW) m_uikitKeys = true;
             break;
         case Role::FrameValue:
             if (me.broken)
@@ -734,8 +844,24 @@ void Reader::End()
             if (!me.broken) m_sprites.back().aliases.emplace_back(text);
             break;
         case Role::MetaKey:
-            parent.key = !me.broken && text == "format" ? uint8_t(kFormatKey) : uint8_t(kUnknownKey);
+            parent.key = kUnknownKey;
+            if (!me.broken && parent.ctx == Ctx::MetadataDict && text == "format") parent.key = kFormatKey;
+            if (!me.broken && parent.ctx == Ctx::MetaDict) {
+                if (text == "image") parent.key = kImageKey;
+                if (text == "width") parent.key = kWidthKey;
+                if (text == "height") parent.key = kHeightKey;
+            }
             break;
+        case Role::MetaImage:
+            if (!me.broken) m_metaPage.image.assign(text.data(), text.size());
+            break;
+        case Role::MetaWidth:
+        case Role::MetaHeight: {
+            Number n;
+            if (!me.broken && plistvalue::ParseNumber(text, n))
+                (me.role == Role::MetaWidth ? m_metaPage.w : m_metaPage.h) = n.truncated;
+            break;
+        }
         case Role::Format: {
             Number n;
             if (!me.broken && plistvalue::ParseNumber(text, n)) m_format = n.truncated;

@@ -22,6 +22,11 @@
 //    top = (H - h) / 2 - offsetY, rounded to the nearest integer (halves away from
 //    zero); a missing offset counts as 0;
 //  - aliases: format 3's `aliases`, the strings of that array.
+// UIKit's plists: a root dict with `meta` (image, width, height) instead of
+// `metadata`, and frame dicts keyed x, y, w, h (the piece on the sheet, never
+// rotated) and oX, oY, oW, oH (its place in a source of oW x oH): read as such,
+// with reader UIKit, the meta's image as the one page, and no rotation stated.
+//
 // Numbers with a fraction are cut to their integer part; numbers out of the int range
 // are clamped. A field whose value has another type than its key calls for, or does
 // not read as its kind of number, point or rectangle, is left out: the record keeps 0
@@ -46,7 +51,8 @@ struct PlistKeysResult {
     std::string reason;      // why it is not Read, in short English, mostly with the line or byte
                              // where ("line 12: unclosed <dict>"); empty when Read
     bool hasFrames = false;  // Read, and the root dict has a `frames` dict (which may be empty)
-    Descriptor descriptor;   // reader = PlistKeys; format = metadata.format; no sprites unless Read
+    Descriptor descriptor;   // reader = PlistKeys (or UIKit); format = metadata.format; no sprites
+                             // unless Read
 };
 
 // Reads the descriptor in bytes[0 .. size). Never throws.

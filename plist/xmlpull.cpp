@@ -462,11 +462,65 @@ bool XmlPull::NextLeaf(std::string_view& name, std::string_view& text)
     const std::string_view leafText(reinterpret_cast<const char*>(from), bytes);
     m_eventAt = at;
     m_p = next;
+    m_attr = m_attrEnd = nullptr;
     m_name = leafName;
     m_text = leafText;
     m_last = EndElement;
     name = leafName;
     text = leafText;
+    return true;
+}
+
+bool XmlPull::NextAttribute(std::string_view& name, std::string_view& value)
+{
+    // The start tag was checked as it was read: each attribute is a name, '=' and a
+    // quoted value with well-formed references, and the tag ends in '>' or "/>".
+    const Byte* p = m_attr;
+    while (p < m_attrEnd && IsSpace(*p)) ++p;
+    if (p >= m_attrEnd || *p == '>' || *p == '/') {
+        m_attr = m_attrEnd;
+        return false;
+    }
+    const Byte* const nameAt = p;
+    while (!IsSpace(*p) && *p != '=') ++p;
+    name = std::string_view(reinterpret_cast<const char*>(nameAt), size_t(p - nameAt));
+    while (*p != '"' && *p != '\'') ++p;  // past white space and '='
+    const Byte quote = *p++;
+    const Byte* const from = p;
+    bool plain = true;
+    while (*p != quote) {
+        plain = plain && *p != '&' && *p != '\t' && *p != '\n' && *p != '\r';
+        ++p;
+    }
+    m_attr = p + 1;
+    if (plain) {
+        value = std::string_view(reinterpret_cast<const char*>(from), size_t(p - from));
+        return true;
+    }
+    try {
+        m_attrValue.clear();
+        m_attrValue.reserve(size_t(p - from));
+    } catch (const std::exception&) {
+        // Memory ran out: reading stops, as for any event.
+        m_attr = m_attrEnd;
+        OutOfMemory();
+        return false;
+    }
+    for (const Byte* q = from; q < p;) {
+        if (*q == '&') {
+            uint32_t code = 0;
+            const Byte* after = q + 1;
+            ParseReference(q, p, code, after);  // checked while scanning
+            AppendUtf8(m_attrValue, code);
+            q = after;
+        } else if (*q == '\r' || *q == '\n' || *q == '\t') {
+            m_attrValue += ' ';
+            q += *q == '\r' && q + 1 < p && q[1] == '\n' ? 2 : 1;
+        } else {
+            m_attrValue += char(*q++);
+        }
+    }
+    value = m_attrValue;
     return true;
 }
 
@@ -644,10 +698,12 @@ XmlPull::Event XmlPull::StartTag()
     const size_t length = size_t(p - name);
     if (m_depth == kMaxDepth) return Fail(Refused, m_p, "elements nested deeper than 64 levels");
     bool empty = false;
+    m_attr = p;
     if (p < m_end && *p == '>')
         ++p;
     else if (!ScanAttributes(p, empty))
         return Error;
+    m_attrEnd = p;
     m_open[m_depth++] = Open{name, length, m_p};
     m_name = std::string_view(reinterpret_cast<const char*>(name), length);
     m_p = p;

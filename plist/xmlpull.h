@@ -7,7 +7,8 @@
 // Character data comes with the five predefined entities and character references
 // decoded, CDATA sections taken in, comments and processing instructions left out
 // and line ends (CR LF, CR) turned into LF. Attributes are checked for their form
-// and skipped. The XML declaration, processing instructions, comments and the
+// as the start tag is read; a caller that wants them reads the last start tag's
+// attributes one at a time (NextAttribute). The XML declaration, processing instructions, comments and the
 // document type declaration carry nothing.
 //
 // Encodings: UTF-8 with or without a byte-order mark; UTF-16 little- or big-endian
@@ -80,6 +81,15 @@ public:
     static constexpr size_t kMaxLeafName = 32;
     bool NextLeaf(std::string_view& name, std::string_view& text);
 
+    // The attributes of the last StartElement, one per call, in the order written:
+    // true with the next one's name and value, false after the last. The value comes
+    // as XML normalises it: references decoded, and each tab, line feed and carriage
+    // return (a CR LF pair counting once) read as a space. `value` is valid until the
+    // next call; `name` while the reader and its input live. An element read by
+    // NextLeaf has none. Should memory run out for a value, it is false and the reader
+    // stands at an Error (Refused).
+    bool NextAttribute(std::string_view& name, std::string_view& value);
+
     // The element name of the last StartElement or EndElement (UTF-8).
     std::string_view Name() const { return m_name; }
     // The character data of the last Characters event (UTF-8). Valid until the next
@@ -148,6 +158,9 @@ private:
     std::string_view m_name;
     std::string_view m_text;
     std::string m_decoded;
+    const Byte* m_attr = nullptr;     // the next attribute of the last start tag, within its
+    const Byte* m_attrEnd = nullptr;  // checked text that ends here
+    std::string m_attrValue;          // a value as decoded, when it had to be
 
     Failure m_failure = None;
     std::string m_message;

@@ -11,6 +11,8 @@
 #include "framework/core/utf8.h"
 #include "model/sheetcheck.h"
 #include "descriptor/descriptor.h"
+#include "descriptor/pages.h"
+#include "descriptor/sheetfiles.h"
 #include "tools/checklines.h"
 #include "tools/heappages.h"
 #include "tools/jsontext.h"
@@ -27,31 +29,37 @@
 namespace {
 
 const char kUsage[] =
-    "usage: lumbrack-list [--all | --image SHEET.png] [--json] DESCRIPTOR\n"
+    "usage: lumbrack-list [--all | --image SHEET.png] [--json] SHEET.png|DESCRIPTOR\n"
     "       lumbrack-list --check SHEET.png|DESCRIPTOR\n"
-    "Prints the sprite rows of a sprite sheet's descriptor (plist or JSON) as Lumbrack\n"
-    "lists them: index, name, w, h, x, y and rotated (\xE6\x98\xAF/\xE5\x90\xA6), tab-separated, UTF-8,\n"
-    "one row a line. In names, a tab, line feed and carriage return are written as \\t,\n"
-    "\\n and \\r and a backslash as \\\\, so that every row stays one line of seven\n"
-    "fields (the window shows names as they are).\n"
+    "Prints the sprite rows of a sprite sheet's descriptor as Lumbrack lists them:\n"
+    "index, name, w, h, x, y and rotated (\xE6\x98\xAF/\xE5\x90\xA6), tab-separated, UTF-8, one row a\n"
+    "line. In names, a tab, line feed and carriage return are written as \\t, \\n and\n"
+    "\\r and a backslash as \\\\, so that every row stays one line of seven fields (the\n"
+    "window shows names as they are).\n"
+    "Descriptors are read by their content: property lists (cocos2d, UIKit), JSON (hash,\n"
+    "array, multi-texture, Aseprite, Paper2D, Godot, Egret2D), XML atlases (Starling,\n"
+    "generic), libGDX / Spine atlases, Unity .tpsheet and CSS sprite sheets. Given a\n"
+    "sheet NAME.png, its descriptor is NAME.plist, else the first of NAME.json, .xml,\n"
+    ".atlas, .tpsheet, .tpset, .paper2dsprites, .css that reads, else a descriptor in\n"
+    "its folder that names it; of a descriptor of several pages, the sheet's page is\n"
+    "listed. Given a descriptor, its first page is listed, its image beside it.\n"
     "  --all    the records as read by line position in the packing tool's layout,\n"
     "           the one after the sprites included\n"
     "  --image SHEET.png\n"
-    "           the sheet: of a multi-texture JSON descriptor, its entry is listed\n"
-    "           (without --image, the first entry); --json takes its size from it\n"
-    "  --json   print one JSON document instead: every field of every frame (name, x,\n"
-    "           y, w, h, rotated, trim when stated, aliases), the reader and format\n"
-    "           that read the descriptor, and the sheet's size from the header of the\n"
-    "           PNG of the same name beside it, or of --image (\"sheet\": null when\n"
-    "           there is none)\n"
+    "           the sheet: of a descriptor of several pages, the page of that image is\n"
+    "           listed (else the first); --json takes its size from it\n"
+    "  --json   print one JSON document instead: every field of every frame of every\n"
+    "           page (name, x, y, w, h, rotated, trim when stated, aliases, page and its\n"
+    "           image, sequence, duration), the reader and format that read the\n"
+    "           descriptor, its pages and frame tags, and the sheet's size from the\n"
+    "           header of its PNG (\"sheet\": null when there is none)\n"
     "  --check  print one line per problem: frames reaching outside the sheet (its size\n"
-    "           from the PNG of the same name), overlapping frames, duplicate or empty\n"
-    "           names, frames without pixels, trimmed rectangles outside their source\n"
-    "           size, aliases that are another frame's name. Given a PNG, checks the\n"
-    "           descriptor beside it: NAME.plist, else NAME.json.\n"
+    "           from the PNG), overlapping frames, duplicate or empty names, frames\n"
+    "           without pixels, trimmed rectangles outside their source size, aliases\n"
+    "           that are another frame's name.\n"
     "  --help   print this text\n"
     "Exit status: 0 done (--check: no problem found); 1 the descriptor cannot be read\n"
-    "(--check: or a problem was found); 2 wrong usage.\n";
+    "or is none (--check: or a problem was found); 2 wrong usage.\n";
 
 void Write(FILE* stream, const std::string& text)
 {
@@ -80,42 +88,69 @@ int Finish(const std::string& out, int status)
     return fflush(stdout) == 0 ? status : 1;
 }
 
+// The descriptor and sheet for `path`: given a sheet, its descriptor (descriptor/
+// sheetfiles.h) and the page it is; given a descriptor, itself and its first page's
+// image. `image` (--image) picks the page of that image instead (else the first).
+// On failure says why on standard error.
+std::optional<SheetFiles> Find(const CString& path, const CString* image)
+{
+    SheetFiles found = IsPngPath(path) ? FindForSheet(path) : FindForDescriptor(path);
+    if (found.status == SheetFiles::NoDescriptor || found.status == SheetFiles::Unreadable) {
+        Write(stderr, "lumbrack-list: " + found.reason + "\n");
+        return std::nullopt;
+    }
+    if (image) {
+        const int page = PageOfImage(found.read.descriptor, EncodeUtf8(*image));
+        found.page = page < 0 ? 0 : page;
+        found.imagePath = *image;
+    }
+    return found;
+}
+
 int List(const CString& path, bool all, const CString* image, bool json)
 {
-    PrepareHeapForFile(path);
-    const std::optional<Descriptor> descriptor = Take(
-        all ? ReadByLinePosition(path) : ReadDescriptor(path, image ? EncodeUtf8(*image) : std::string()));
+    std::optional<Descriptor> descriptor;
+    CString descriptorPath = path;
+    CString pngPath = image ? *image : WithExtension(path, L".png");
+    if (all) {
+        PrepareHeapForFile(path);
+        descriptor = Take(ReadByLinePosition(path));
+    } else {
+        PrepareHeapForFile(IsPngPath(path) ? WithExtension(path, L".plist") : path);
+        std::optional<SheetFiles> found = Find(path, image);
+        if (!found) return 1;
+        descriptorPath = found->descriptorPath;
+        if (found->status == SheetFiles::Found || !image) pngPath = found->imagePath;
+        descriptor = std::move(found->read.descriptor);
+        // The rows are those of one page; the JSON document lists every page.
+        if (!json && descriptor->pages.size() > 1) KeepPage(*descriptor, found->page);
+    }
     if (!descriptor) return 1;
     std::string out;
     if (!json) {
         AppendRows(out, *descriptor, all);
         return Finish(out, 0);
     }
-    const CString pngPath = image ? *image : WithExtension(path, L".png");
     const PngSize png = ReadPngSize(pngPath);
     std::optional<ListedSheet> sheet;
     if (png.status == PngSize::Read) sheet = ListedSheet{EncodeUtf8(pngPath), png.w, png.h};
     if (png.status == PngSize::NotPng)
         Write(stderr, "lumbrack-list: not a PNG: " + EncodeUtf8(pngPath) + "\n");
-    AppendDescriptorJson(out, EncodeUtf8(path), *descriptor, all, sheet);
+    AppendDescriptorJson(out, EncodeUtf8(descriptorPath), *descriptor, all, sheet);
     return Finish(out, 0);
 }
 
 int Check(const CString& path)
 {
-    // Given a sheet, its descriptor as the window reads it: NAME.plist, else the
-    // entry of this sheet in NAME.json.
+    // Given a sheet, its descriptor as the window finds it; given a descriptor, its
+    // first page's image. The page checked is the sheet's.
     const bool givenPng = IsPngPath(path);
-    const CString pngPath = givenPng ? path : WithExtension(path, L".png");
-    if (givenPng && DescriptorBesideSheet(path).IsEmpty()) {
-        Write(stderr, "lumbrack-list: no descriptor beside " + EncodeUtf8(path) + " (" +
-                          EncodeUtf8(WithExtension(path, L".plist")) + " or .json)\n");
-        return 1;
-    }
-    PrepareHeapForFile(givenPng ? DescriptorBesideSheet(path) : path);
-    const std::optional<Descriptor> descriptor =
-        Take(givenPng ? ReadSheetDescriptor(WithExtension(path, L".plist"), path) : ReadDescriptor(path));
-    if (!descriptor) return 1;
+    PrepareHeapForFile(givenPng ? WithExtension(path, L".plist") : path);
+    std::optional<SheetFiles> found = Find(path, nullptr);
+    if (!found) return 1;
+    const CString pngPath = givenPng ? path : found->imagePath;
+    std::optional<Descriptor> descriptor = std::move(found->read.descriptor);
+    if (descriptor->pages.size() > 1) KeepPage(*descriptor, found->page);
 
     std::string out;
     std::optional<SheetSize> size;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codec/png.h"
@@ -13,6 +14,9 @@
 #include "export/unpackreport.h"
 #include "framework/core/utf8.h"
 #include "descriptor/descriptor.h"
+#include "descriptor/pages.h"
+#include "descriptor/sheetfiles.h"
+#include "framework/core/folderlist.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -24,12 +28,15 @@
 namespace {
 
 const char kUsage[] =
-    "usage: lumbrack-unpack [options] SHEET.png [OUTDIR]\n"
+    "usage: lumbrack-unpack [options] SHEET.png|DESCRIPTOR [OUTDIR]\n"
     "Writes every sprite of a sprite sheet as a PNG file, as it was before packing:\n"
-    "turned upright and put back at its place in its untrimmed size. The descriptor is\n"
-    "SHEET.plist beside the sheet, else SHEET.json. A sprite named \"ui/button.png\"\n"
-    "goes to OUTDIR/ui/button.png; OUTDIR is by default a folder named after the sheet,\n"
-    "beside it (\"sheet\" for sheet.png).\n"
+    "turned upright and put back at its place in its untrimmed size. Given a sheet, its\n"
+    "descriptor is SHEET.plist beside it, else the first of SHEET.json, .xml, .atlas,\n"
+    ".tpsheet, .tpset, .paper2dsprites, .css that reads, else a descriptor in its folder\n"
+    "that names it, and the sheet's page is written. Given a descriptor, the sprites of\n"
+    "every page are, each from its image beside the descriptor. A sprite named\n"
+    "\"ui/button.png\" goes to OUTDIR/ui/button.png; OUTDIR is by default a folder named\n"
+    "after the file given, beside it (\"sheet\" for sheet.png).\n"
     "  --only NAME  write only the sprite NAME (may be given more than once)\n"
     "  --no-untrim  write the sprites upright as cut, without their transparent margins\n"
     "  --aliases    also write each alias of a sprite, as a copy\n"
@@ -154,43 +161,90 @@ int Run(int argc, const CString* argv)
         return 2;
     }
 
-    // The sheet's path without its extension names the descriptor and the default folder.
-    const CString& sheetPath = *paths[0];
-    int nameStart = sheetPath.GetLength();
-    while (nameStart > 0 && !IsSeparator(sheetPath[nameStart - 1])) --nameStart;
-    const CString sheetName = sheetPath.Mid(nameStart);
-    int dot = sheetName.GetLength() - 1;
-    while (dot > 0 && sheetName[dot] != L'.') --dot;
+    // The path given without its extension names the default folder. Given a sheet,
+    // its descriptor is found beside it (or in its folder), and the sheet's page is
+    // written; given a descriptor, every page is, each from its image beside it.
+    const CString& givenPath = *paths[0];
+    int nameStart = givenPath.GetLength();
+    while (nameStart > 0 && !IsSeparator(givenPath[nameStart - 1])) --nameStart;
+    const CString givenName = givenPath.Mid(nameStart);
+    int dot = givenName.GetLength() - 1;
+    while (dot > 0 && givenName[dot] != L'.') --dot;
     if (dot <= 0) {
-        Say(std::string(kTool) + "the sheet " + ShownText(EncodeUtf8(sheetPath)) +
-            " has no extension to replace; expected a .png file\n");
+        Say(std::string(kTool) + "the sheet " + ShownText(EncodeUtf8(givenPath)) +
+            " has no extension to replace; expected a .png file or a descriptor\n");
         return 2;
     }
-    const CString base = sheetPath.Left(nameStart + dot);
+    const CString base = givenPath.Left(nameStart + dot);
     const CString outDir = paths.size() == 2 ? *paths[1] : base;
 
-    const DescriptorRead read = ReadSheetDescriptor(base + L".plist", sheetName);
-    if (read.status != DescriptorRead::Read) {
-        Say(std::string(kTool) + ShownText(read.reason) + "\n");
+    const bool givenDescriptor = HasDescriptorExtension(givenPath);
+    SheetFiles found = givenDescriptor ? FindForDescriptor(givenPath) : FindForSheet(givenPath);
+    if (found.status == SheetFiles::NoDescriptor || found.status == SheetFiles::Unreadable) {
+        Say(std::string(kTool) + ShownText(found.reason) + "\n");
         return 1;
     }
-    const Descriptor& descriptor = read.descriptor;
+    Descriptor& descriptor = found.read.descriptor;
+    // The pages written and each one's image.
+    std::vector<std::pair<int, CString>> pages;
+    if (!givenDescriptor) {
+        if (descriptor.pages.size() > 1) KeepPage(descriptor, found.page);
+        pages.emplace_back(found.page, givenPath);
+    } else if (descriptor.pages.size() <= 1) {
+        pages.emplace_back(0, found.imagePath);
+    } else {
+        for (size_t p = 0; p < descriptor.pages.size(); ++p) {
+            const std::vector<CString> candidates = ImageCandidates(givenPath, descriptor.pages[p].image);
+            CString image = candidates.front();
+            for (const CString& c : candidates)
+                if (IsPlainFile(c)) {
+                    image = c;
+                    break;
+                }
+            pages.emplace_back(int(p), image);
+        }
+    }
 
     PngSession session;
-    Image sheet;
-    std::string error;
-    if (!DecodePng(sheetPath, sheet, error)) {
-        Say(std::string(kTool) + "cannot read the sheet " + ShownText(EncodeUtf8(sheetPath)) + ": " + error +
-            "\n");
-        return 1;
-    }
-
     ProgressDisplay display(StderrIsTerminal());
     UnpackPlan plan = PlanUnpack(descriptor, options);
     const size_t outputs = plan.outputs;
-    const std::vector<UnpackResult> results =
-        WriteUnpack(sheet, descriptor, std::move(plan), ToPath(outDir), options,
-                    [&display](size_t done, size_t total) { display.Show(done, total); });
+    std::vector<UnpackResult> results = plan.results;
+    size_t doneBefore = 0;
+    for (const auto& [page, imagePath] : pages) {
+        // This page's sprites, planned with every page so that a name met on two
+        // pages is refused the second time; each page's image decoded once.
+        UnpackPlan part;
+        part.results = plan.results;
+        for (const UnpackJob& job : plan.jobs) {
+            if (pages.size() > 1 && descriptor.sprites[job.sprite].page != page) continue;
+            part.jobs.push_back(job);
+            part.outputs += job.outputs.size();
+        }
+        if (part.jobs.empty()) continue;
+        Image sheet;
+        std::string error;
+        if (!DecodePng(imagePath, sheet, error)) {
+            const std::string why = "cannot read the sheet " + ShownText(EncodeUtf8(imagePath)) + ": " + error;
+            if (pages.size() == 1) {
+                Say(std::string(kTool) + why + "\n");
+                return 1;
+            }
+            for (const UnpackJob& job : part.jobs)
+                for (size_t o : job.outputs) {
+                    results[o].kind = UnpackResult::Failed;
+                    results[o].reason = why;
+                }
+            doneBefore += part.outputs;
+            continue;
+        }
+        const std::vector<UnpackResult> written = WriteUnpack(
+            sheet, descriptor, part, ToPath(outDir), options,
+            [&display, doneBefore, outputs](size_t done, size_t) { display.Show(doneBefore + done, outputs); });
+        for (const UnpackJob& job : part.jobs)
+            for (size_t o : job.outputs) results[o] = written[o];
+        doneBefore += part.outputs;
+    }
     display.Finish();
 
     size_t written = 0, skipped = 0, refused = 0, failed = 0;

@@ -60,12 +60,3 @@ bool IsRegularFile(const CString& path)
     return ::stat(EncodeUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 #endif
 }
-
-CString DescriptorBesideSheet(const CString& pngPath)
-{
-    for (const wchar_t* extension : {L".plist", L".json"}) {
-        const CString candidate = WithExtension(pngPath, extension);
-        if (IsRegularFile(candidate)) return candidate;
-    }
-    return CString();
-}

@@ -1,6 +1,7 @@
 #pragma once
-// The files that belong together: a sheet NAME.png and its descriptor NAME.plist or
-// NAME.json beside it. Portable.
+// Paths of the files the tools are given: sheets by their extension, and paths as
+// the system opens them. Portable. (Which descriptor belongs to a sheet, and which
+// image to a descriptor: descriptor/sheetfiles.h.)
 
 #include "framework/core/cstring.h"
 
@@ -17,7 +18,3 @@ CString OpenablePath(const CString& path);
 
 // Whether `path` names a regular file.
 bool IsRegularFile(const CString& path);
-
-// The descriptor of the sheet at `pngPath`, as the window picks it: NAME.plist
-// when it is there, else NAME.json when it is there, else empty.
-CString DescriptorBesideSheet(const CString& pngPath);

@@ -36,8 +36,10 @@ Image Expected(const Image& sheet, const Sprite& s, bool untrim)
             const long long u = ox - (placed ? s.trim->left : 0);
             const long long v = oy - (placed ? s.trim->top : 0);
             if (u < 0 || v < 0 || u >= s.w || v >= s.h) continue;
-            const long long sx = s.rotated ? (long long)s.x + s.h - 1 - v : s.x + u;
-            const long long sy = s.rotated ? s.y + u : s.y + v;
+            // Counter-clockwise: upright pixel (u, v) is sheet pixel (x + v, y + w - 1 - u).
+            const bool ccw = s.rotated && s.counterClockwise;
+            const long long sx = ccw ? s.x + v : s.rotated ? (long long)s.x + s.h - 1 - v : s.x + u;
+            const long long sy = ccw ? (long long)s.y + s.w - 1 - u : s.rotated ? s.y + u : s.y + v;
             if (sx < 0 || sy < 0 || sx >= sheet.width || sy >= sheet.height) continue;
             std::memcpy(out.Row(oy) + size_t(ox) * 4, sheet.Row(int(sy)) + size_t(sx) * 4, 4);
         }
@@ -48,6 +50,22 @@ Image Expected(const Image& sheet, const Sprite& s, bool untrim)
 Sprite Trimmed(Sprite s, int sourceW, int sourceH, int left, int top)
 {
     s.trim = SpriteTrim{sourceW, sourceH, left, top};
+    return s;
+}
+
+// The sprite lying turned counter-clockwise (libGDX, Spine).
+Sprite Ccw(Sprite s)
+{
+    s.counterClockwise = true;
+    return s;
+}
+
+// A trim whose format states no source size (CSS): the least canvas.
+Sprite CssTrimmed(Sprite s, int left, int top)
+{
+    SpriteTrim t{left + s.w, top + s.h, left, top};
+    t.sourceStated = false;
+    s.trim = t;
     return s;
 }
 
@@ -67,6 +85,29 @@ TEST(CutFrame, RotatedFrameIsTurnedCounterClockwise)
         for (int u = 0; u < 3; ++u)
             EXPECT_EQ(PixelAt(out, u, v), PixelAt(sheet, sheetPixelOf[v][u][0], sheetPixelOf[v][u][1]))
                 << "upright pixel " << u << "," << v;
+}
+
+TEST(CutFrame, CounterClockwiseFrameIsTurnedClockwise)
+{
+    // The same 3 x 2 sprite lying turned counter-clockwise over columns 1..2 and
+    // rows 1..3: upright row 0 is sheet column 1 read upward; upright row 1 is
+    // sheet column 2.
+    const Image sheet = PatternSheet(4, 5);
+    Image out;
+    std::string error;
+    ASSERT_TRUE(CutFrame(sheet, Ccw(MakeSprite("frame", 1, 1, 3, 2, true)), CutOptions{}, out, error)) << error;
+    ASSERT_EQ(out.width, 3);
+    ASSERT_EQ(out.height, 2);
+    const int sheetPixelOf[2][3][2] = {{{1, 3}, {1, 2}, {1, 1}}, {{2, 3}, {2, 2}, {2, 1}}};
+    for (int v = 0; v < 2; ++v)
+        for (int u = 0; u < 3; ++u)
+            EXPECT_EQ(PixelAt(out, u, v), PixelAt(sheet, sheetPixelOf[v][u][0], sheetPixelOf[v][u][1]))
+                << "upright pixel " << u << "," << v;
+    // Not rotated, the direction means nothing.
+    Image plain, ccwPlain;
+    ASSERT_TRUE(CutFrame(sheet, MakeSprite("frame", 1, 1, 3, 2), CutOptions{}, plain, error));
+    ASSERT_TRUE(CutFrame(sheet, Ccw(MakeSprite("frame", 1, 1, 3, 2)), CutOptions{}, ccwPlain, error));
+    EXPECT_TRUE(plain.rgba == ccwPlain.rgba);
 }
 
 TEST(CutFrame, MatchesThePixelByPixelDefinition)
@@ -94,6 +135,15 @@ TEST(CutFrame, MatchesThePixelByPixelDefinition)
         {"wholly right", MakeSprite("frame", 150, 0, 5, 5, false)},
         {"wholly below, rotated", MakeSprite("frame", 0, 110, 5, 5, true)},
         {"wholly left", MakeSprite("frame", -6, 0, 5, 5, false)},
+        {"counter-clockwise inside", Ccw(MakeSprite("frame", 3, 4, 20, 10, true))},
+        {"counter-clockwise, larger than one copy block", Ccw(MakeSprite("frame", 5, 2, 100, 70, true))},
+        {"counter-clockwise, one row of the sheet", Ccw(MakeSprite("frame", 0, 109, 1, 150, true))},
+        {"counter-clockwise, trimmed", Trimmed(Ccw(MakeSprite("frame", 10, 20, 7, 5, true)), 12, 9, 5, 4)},
+        {"counter-clockwise, past the right and bottom", Ccw(MakeSprite("frame", 140, 100, 20, 30, true))},
+        {"counter-clockwise, left and above", Ccw(MakeSprite("frame", -40, -7, 50, 45, true))},
+        {"counter-clockwise near INT_MIN", Ccw(MakeSprite("frame", INT_MIN, INT_MIN + 1, 16384, 16, true))},
+        {"trim without a stated source", CssTrimmed(MakeSprite("frame", 10, 20, 7, 5), 3, 2)},
+        {"rotated trim without a stated source", CssTrimmed(MakeSprite("frame", 10, 20, 7, 5, true), 0, 4)},
         {"near INT_MAX", MakeSprite("frame", INT_MAX - 2, INT_MAX - 3, 9, 7, false)},
         {"rotated near INT_MAX", MakeSprite("frame", INT_MAX, 10, 9, 7, true)},
         {"near INT_MIN", MakeSprite("frame", INT_MIN, INT_MIN + 1, 16384, 16, true)},

@@ -303,7 +303,7 @@ TEST(JsonReader, MultiTextureEntryIsPickedByImageName)
         {"/home/u/pack/sheet-1.png", 1, {"b", "c"}, 20},  // base names are compared
         {"C:\\sheets\\SHEET-1.png", 1, {"b", "c"}, 20},
         {"other/sheet-1.png", 1, {"b", "c"}, 20},
-        {"sheet-2.png", -1, {}, 0},  // no entry for it: no records
+        {"sheet-2.png", -1, {}, 0},  // no entry for it: no page is its
         {"sheet", -1, {}, 0},
         {"ignored.png", -1, {}, 0},  // meta's image names no entry
     };
@@ -313,8 +313,16 @@ TEST(JsonReader, MultiTextureEntryIsPickedByImageName)
         EXPECT_TRUE(r.hasFrames);
         EXPECT_EQ(r.images, (std::vector<std::string>{"Sheet-0.png", "pack/sheet-1.png", ""}));
         EXPECT_EQ(r.texture, c.texture) << c.asked;
-        std::vector<std::string> names;
-        for (const Sprite& s : r.descriptor.sprites) names.push_back(s.name);
+        // Every entry is a page, in the file's order; the records are every page's.
+        EXPECT_EQ(r.descriptor.pages, (std::vector<DescriptorPage>{{"Sheet-0.png", 10, 11},
+                                                                    {"pack/sheet-1.png", 20, 21},
+                                                                    {"", 0, 0}}));
+        std::vector<std::string> all, names;
+        for (const Sprite& s : r.descriptor.sprites) {
+            all.push_back(s.name + "@" + std::to_string(s.page));
+            if (s.page == c.texture) names.push_back(s.name);
+        }
+        EXPECT_EQ(all, (std::vector<std::string>{"a@0", "b@1", "c@1", "d@2"})) << c.asked;
         EXPECT_EQ(names, c.names) << c.asked;
         EXPECT_EQ(r.sheet.w, c.sheetW) << c.asked;
         EXPECT_EQ(r.meta.image, "ignored.png");

@@ -61,9 +61,10 @@ TEST(JsonOnePass, ReadsDocumentsAsTheLibraryDoes)
              "},{\"filename\":\"b\"}],\"meta\":{\"image\":\"s.png\"}}",
          "",
          {"a", "b"}},
-        {multi, "", {"a"}},
-        {multi, "dir/M-1.PNG", {"b", "c"}},
-        {multi, "none.png", {}},
+        // Every entry's frames, whichever image is asked for (it picks `texture`).
+        {multi, "", {"a", "b", "c"}},
+        {multi, "dir/M-1.PNG", {"a", "b", "c"}},
+        {multi, "none.png", {"a", "b", "c"}},
         // White space of every kind, anywhere between tokens; a byte-order mark first.
         {"\xef\xbb\xbf \r\n\t{ \"frames\" :\r\n [\t{ \"filename\" : \"a\" , \"frame\" : { \"x\" : -1 } } ,"
          "\n        {\"filename\":\"b\"}\n]\n}\r\n\t ",

@@ -145,12 +145,27 @@ TEST(PackedSheets, MultiTextureEntriesByImage)
         {"multi-1.png", 1, &second, "multi-1.png"},
         {"Z:\\work\\MULTI-1.PNG", 1, &second, "multi-1.png"},
     };
+    // Every entry is a page: the first entry's frames, then the second's on page 1.
+    std::vector<Sprite> every = first;
+    for (Sprite s : second) {
+        s.page = 1;
+        every.push_back(s);
+    }
     for (const auto& c : cases) {
         const JsonResult r = ReadPacked("multi.json", c.asked);
         ASSERT_EQ(r.status, JsonResult::Read) << r.reason;
         EXPECT_EQ(r.images, (std::vector<std::string>{"multi-0.png", "multi-1.png"}));
         EXPECT_EQ(r.texture, c.texture) << c.asked;
-        EXPECT_EQ(r.descriptor.sprites, *c.sprites) << c.asked;
+        EXPECT_EQ(r.descriptor.sprites, every) << c.asked;
+        std::vector<Sprite> onPage;
+        for (Sprite s : r.descriptor.sprites)
+            if (s.page == c.texture) {
+                s.page = 0;
+                onPage.push_back(s);
+            }
+        EXPECT_EQ(onPage, *c.sprites) << c.asked;
+        ASSERT_EQ(r.descriptor.pages.size(), 2u);
+        EXPECT_EQ(r.descriptor.pages[size_t(c.texture)].image, c.png);
         int w = 0, h = 0;
         PngSize(Packed(c.png), w, h);
         EXPECT_EQ(r.sheet.image, c.png);
@@ -160,7 +175,7 @@ TEST(PackedSheets, MultiTextureEntriesByImage)
     }
     const JsonResult none = ReadPacked("multi.json", "sheet.png");
     EXPECT_EQ(none.texture, -1);
-    EXPECT_TRUE(none.descriptor.sprites.empty());
+    EXPECT_EQ(none.descriptor.sprites, every);  // the pages are there; none is this sheet's
 }
 
 TEST(PackedSheets, PlistsAreNotJson)

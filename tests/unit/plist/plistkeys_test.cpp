@@ -395,3 +395,48 @@ TEST(PlistKeys, Format3WriterRoundTrip)
 }
 
 }  // namespace
+
+TEST(PlistKeys, UIKitPlistsByTheirKeys)
+{
+    // "meta" and frames keyed x y w h oX oY oW oH; numbers as <real> or <integer>.
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by a packer -->\n"
+        "<plist version=\"1.0\"><dict>\n"
+        "  <key>frames</key><dict>\n"
+        "    <key>hero &amp; run_02</key><dict>\n"
+        "      <key>x</key><real>2</real><key>y</key><real>10</real><key>w</key><real>30.7</real>"
+        "<key>h</key><real>40</real>\n"
+        "      <key>oX</key><real>3</real><key>oY</key><real>4</real><key>oW</key><integer>40</integer>"
+        "<key>oH</key><real>50</real>\n"
+        "    </dict>\n"
+        "    <key>coin</key><dict><key>h</key><integer>16</integer><key>w</key><integer>15</integer>"
+        "<key>y</key><integer>2</integer><key>x</key><integer>50</integer></dict>\n"
+        "  </dict>\n"
+        "  <key>meta</key><dict><key>image</key><string>heroes.png</string>\n"
+        "    <key>width</key><integer>128</integer><key>height</key><integer>64</integer></dict>\n"
+        "</dict></plist>\n";
+    const PlistKeysResult r = ReadPlistKeys(text.data(), text.size());
+    ASSERT_EQ(r.status, PlistKeysResult::Read) << r.reason;
+    EXPECT_TRUE(r.hasFrames);
+    EXPECT_EQ(r.descriptor.reader, DescriptorReader::UIKit);
+    EXPECT_FALSE(r.descriptor.statesRotation);
+    EXPECT_TRUE(r.descriptor.statesSourceSize);
+    ASSERT_EQ(r.descriptor.sprites.size(), 2u);
+    const Sprite& hero = r.descriptor.sprites[0];
+    EXPECT_EQ(hero.name, "hero & run_02");
+    EXPECT_EQ(std::vector<int>({hero.x, hero.y, hero.w, hero.h}), std::vector<int>({2, 10, 30, 40}));
+    ASSERT_TRUE(hero.trim.has_value());
+    EXPECT_EQ(*hero.trim, (SpriteTrim{40, 50, 3, 4}));
+    const Sprite& coin = r.descriptor.sprites[1];
+    EXPECT_EQ(std::vector<int>({coin.x, coin.y, coin.w, coin.h}), std::vector<int>({50, 2, 15, 16}));
+    EXPECT_FALSE(coin.trim.has_value());
+    EXPECT_EQ(r.descriptor.pages, (std::vector<DescriptorPage>{{"heroes.png", 128, 64}}));
+
+    // The same frames beside "metadata": a cocos2d plist, read as before.
+    std::string cocos = text;
+    cocos.replace(cocos.find("<key>meta</key>"), 15, "<key>metadata</key>");
+    const PlistKeysResult c = ReadPlistKeys(cocos.data(), cocos.size());
+    ASSERT_EQ(c.status, PlistKeysResult::Read) << c.reason;
+    EXPECT_EQ(c.descriptor.reader, DescriptorReader::PlistKeys);
+    EXPECT_TRUE(c.descriptor.pages.empty());
+}

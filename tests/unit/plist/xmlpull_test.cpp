@@ -361,3 +361,58 @@ TEST(XmlPull, TextStaysValidAcrossEndTagsAndComments)
 }
 
 }  // namespace
+
+namespace {
+
+// Every attribute of each start tag, "name=value;" after "<element>".
+std::string Attributes(const std::string& doc)
+{
+    XmlPull xml(doc.data(), doc.size());
+    std::string out;
+    for (;;) {
+        const XmlPull::Event e = xml.Next();
+        if (e == XmlPull::Error) return "error: " + xml.ErrorMessage();
+        if (e == XmlPull::EndDocument) return out;
+        if (e != XmlPull::StartElement) continue;
+        out += "<" + std::string(xml.Name()) + ">";
+        std::string_view name, value;
+        while (xml.NextAttribute(name, value)) out += std::string(name) + "=" + std::string(value) + ";";
+    }
+}
+
+}  // namespace
+
+TEST(XmlPull, AttributesInOrderWithValuesNormalised)
+{
+    const struct {
+        const char* doc;
+        const char* attributes;
+    } cases[] = {
+        {"<a/>", "<a>"},
+        {"<a x=\"1\" y='2'/>", "<a>x=1;y=2;"},
+        {"<a  x = \"1\"\t\ny\n=\n'2' ></a>", "<a>x=1;y=2;"},
+        {"<a n=\"&amp;&lt;&gt;&quot;&apos;&#25991;&#x4E2D;\"/>", "<a>n=&<>\"'\xe6\x96\x87\xe4\xb8\xad;"},
+        {"<a q='say \"hi\"' r=\"it's\"/>", "<a>q=say \"hi\";r=it's;"},
+        {"<a v=\"a\tb\r\nc\rd\ne\"/>", "<a>v=a b c d e;"},
+        {"<a v=\"&#10;\"/>", "<a>v=\n;"},  // a reference keeps its character
+        {"<a v=\"\"/>", "<a>v=;"},
+        {"<r a=\"1\"><b c=\"2\">t</b><d/></r>", "<r>a=1;<b>c=2;<d>"},
+        {"<!-- c --><?xml version=\"1.0\"?><r x=\"-0\"/>", "<r>x=-0;"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Attributes(c.doc), c.attributes) << c.doc;
+}
+
+TEST(XmlPull, AttributesEndWithTheirTagAndLeavesHaveNone)
+{
+    const std::string doc = "<r a=\"1\"><k>v</k></r>";
+    XmlPull xml(doc.data(), doc.size());
+    xml.SkipWhitespaceBetweenElements(true);
+    ASSERT_EQ(xml.Next(), XmlPull::StartElement);
+    std::string_view name, value;
+    ASSERT_TRUE(xml.NextAttribute(name, value));
+    EXPECT_FALSE(xml.NextAttribute(name, value));
+    EXPECT_FALSE(xml.NextAttribute(name, value));  // stays at the end
+    std::string_view leaf, text;
+    ASSERT_TRUE(xml.NextLeaf(leaf, text) || xml.Next() == XmlPull::StartElement);
+    EXPECT_FALSE(xml.NextAttribute(name, value));
+}

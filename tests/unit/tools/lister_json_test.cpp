@@ -45,9 +45,22 @@ Descriptor Read(const std::filesystem::path& file)
 
 const char* ReaderWord(DescriptorReader reader)
 {
-    return reader == DescriptorReader::Positional  ? "positional"
-           : reader == DescriptorReader::PlistKeys ? "plist"
-                                                   : "json";
+    switch (reader) {
+        case DescriptorReader::Positional:
+            return "positional";
+        case DescriptorReader::PlistKeys:
+            return "plist";
+        case DescriptorReader::Json:
+            return "json";
+        case DescriptorReader::Starling:
+            return "starling";
+        case DescriptorReader::XmlGeneric:
+            return "xml";
+        case DescriptorReader::UIKit:
+            return "uikit";
+        default:
+            return "?";
+    }
 }
 
 // The document holds exactly what the descriptor holds: every field of every frame.
@@ -68,17 +81,37 @@ void ExpectDescriptor(const json& doc, const Descriptor& d, bool all = false)
         EXPECT_EQ(f.at("y"), s.y);
         EXPECT_EQ(f.at("w"), s.w);
         EXPECT_EQ(f.at("h"), s.h);
-        EXPECT_EQ(f.at("rotated"), s.rotated);
+        if (d.statesRotation) {
+            EXPECT_EQ(f.at("rotated"), s.rotated);
+            EXPECT_EQ(f.at("counterClockwise"), s.counterClockwise);
+        } else {
+            EXPECT_TRUE(f.at("rotated").is_null());
+            EXPECT_TRUE(f.at("counterClockwise").is_null());
+        }
+        EXPECT_EQ(f.at("page"), s.page);
+        if (size_t(s.page) < d.pages.size() && !d.pages[size_t(s.page)].image.empty())
+            EXPECT_EQ(f.at("image"), d.pages[size_t(s.page)].image);
+        else
+            EXPECT_TRUE(f.at("image").is_null());
+        if (s.index >= 0)
+            EXPECT_EQ(f.at("sequence"), (json{{"name", s.sequence}, {"index", s.index}}));
+        else
+            EXPECT_TRUE(f.at("sequence").is_null());
+        if (s.durationMs >= 0)
+            EXPECT_EQ(f.at("duration"), s.durationMs);
+        else
+            EXPECT_TRUE(f.at("duration").is_null());
         if (s.trim) {
             EXPECT_EQ(f.at("trim"), (json{{"sourceW", s.trim->sourceW},
                                           {"sourceH", s.trim->sourceH},
                                           {"left", s.trim->left},
                                           {"top", s.trim->top}}));
-        } else {
+        } else if (d.statesSourceSize) {
             EXPECT_FALSE(f.contains("trim"));
         }
         EXPECT_EQ(f.at("aliases"), json(s.aliases));
-        EXPECT_EQ(f.size(), s.trim ? 9u : 8u) << f;
+        if (!s.trim && !d.statesSourceSize) EXPECT_TRUE(f.at("trim").is_null());
+        EXPECT_EQ(f.size(), s.trim || !d.statesSourceSize ? 14u : 13u) << f;
     }
 }
 
@@ -172,18 +205,23 @@ TEST(ListerJson, EveryDescriptionOfOneSheetGivesTheSameFrames)
 
 TEST(ListerJson, OneSheetOfAMultiTextureDescriptor)
 {
-    // Without --image the first entry; with it, that sheet's entry and its size.
+    // The document lists every page; --image gives the sheet and its size. The rows
+    // are the first page's without --image, that sheet's page's with it.
     TempDir dir;
     const auto multi = dir.Write("multi.json", testfiles::ReadAll(PackedFixture("multi.json")));
     const auto second = dir.Write("multi-1.png", testfiles::ReadAll(PackedFixture("multi-1.png")));
     const json first = RunJson({multi});
     ExpectDescriptor(first, Read(multi));
     EXPECT_TRUE(first.at("sheet").is_null());
+    EXPECT_EQ(first.at("pages"), (json::array({{{"image", "multi-0.png"}, {"w", 38}, {"h", 40}},
+                                                {{"image", "multi-1.png"}, {"w", 40}, {"h", 35}}})));
     const json chosen = RunJson({"--image", second, multi});
+    ExpectDescriptor(chosen, Read(multi));
+    EXPECT_EQ(chosen.at("frames"), first.at("frames"));
     const DescriptorRead entry = ReadDescriptor(ToCString(multi), "multi-1.png");
     ASSERT_EQ(entry.status, DescriptorRead::Read);
-    ExpectDescriptor(chosen, entry.descriptor);
-    EXPECT_NE(chosen.at("frames"), first.at("frames"));
+    ASSERT_EQ(entry.descriptor.sprites.size(), 4u);
+    EXPECT_EQ(entry.descriptor.sprites[0].page, 1);
     EXPECT_EQ(chosen.at("sheet"), (json{{"file", second.u8string()}, {"w", 40}, {"h", 35}}));
     // The rows too.
     const ProcessResult rows = RunProcess(Lister(), {"--image", second, multi});

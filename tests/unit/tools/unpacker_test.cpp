@@ -132,6 +132,78 @@ TEST(Unpacker, PackedSheetsGiveBackTheirOriginalsInEveryForm)
     }
 }
 
+TEST(Unpacker, ADescriptorOrItsSheetOfAnyFormat)
+{
+    // The Starling and UIKit sheets, given as the descriptor (its image found beside
+    // it by the name it writes) and as the sheet (its descriptor found by content).
+    PngSession session;
+    const auto originals = Originals();
+    for (const char* stem : {"starling", "uikit", "xml"}) {
+        for (bool givenDescriptor : {true, false}) {
+            SCOPED_TRACE(std::string(stem) + (givenDescriptor ? " descriptor" : " sheet"));
+            TempDir dir;
+            const std::string ext = std::string(stem) == "uikit" ? ".plist" : ".xml";
+            const fs::path descriptor = dir.path() / (std::string(stem) + ext);
+            fs::copy_file(RequireFixture(Packed("exporters/" + std::string(stem) + ext)), descriptor);
+            fs::copy_file(RequireFixture(Packed("exporters/" + std::string(stem) + ".png")),
+                          dir.path() / (std::string(stem) + ".png"));
+            const fs::path given = givenDescriptor ? descriptor : dir.path() / (std::string(stem) + ".png");
+            const ProcessResult r = RunProcess(Unpacker(), {given, dir.path() / "out"});
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_TRUE(Contains(r.err, "12 of 12 files written to ")) << r.err;
+            for (const auto& [name, path] : originals)
+                EXPECT_EQ(Difference(Decoded(dir.path() / "out" / fs::u8path(path)),
+                                     Decoded(Packed("originals/" + name))),
+                          "")
+                    << name;
+        }
+    }
+}
+
+TEST(Unpacker, EveryPageOfADescriptorEachImageDecodedOnce)
+{
+    // The multi-texture file given: both pages written, into a folder named after it.
+    PngSession session;
+    TempDir dir;
+    for (const char* f : {"multi.json", "multi-0.png", "multi-1.png"})
+        fs::copy_file(RequireFixture(Packed(f)), dir.path() / f);
+    const ProcessResult r = RunProcess(Unpacker(), {dir.path() / "multi.json"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Contains(r.err, "8 of 8 files written to ")) << r.err;
+    const auto originals = Originals();
+    int found = 0;
+    for (const auto& [name, path] : originals) {
+        const fs::path file = dir.path() / "multi" / fs::u8path(path);
+        if (!fs::exists(file)) continue;
+        ++found;
+        EXPECT_EQ(Difference(Decoded(file), Decoded(Packed("originals/" + name))), "") << name;
+    }
+    EXPECT_EQ(found, 8);
+
+    // Given one page's sheet, that page alone.
+    const ProcessResult one = RunProcess(Unpacker(), {dir.path() / "multi-1.png", dir.path() / "one"});
+    EXPECT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_TRUE(Contains(one.err, "4 of 4 files written to ")) << one.err;
+
+    // A name met on two pages: the second is refused and named; a page whose image
+    // is missing fails its sprites, and the other page is still written.
+    TempDir clash;
+    const std::string frame = "\"frame\": {\"x\": 0, \"y\": 0, \"w\": 2, \"h\": 2}";
+    clash.Write("c.json", "{\"textures\": [{\"image\": \"c-0.png\", \"frames\": [{\"filename\": \"same\", " + frame +
+                              "}]}, {\"image\": \"c-1.png\", \"frames\": [{\"filename\": \"same\", " + frame +
+                              "}, {\"filename\": \"other\", " + frame + "}]}, {\"image\": \"gone.png\", \"frames\": "
+                              "[{\"filename\": \"lost\", " + frame + "}]}]}");
+    fs::copy_file(RequireFixture(Packed("multi-0.png")), clash.path() / "c-0.png");
+    fs::copy_file(RequireFixture(Packed("multi-1.png")), clash.path() / "c-1.png");
+    const ProcessResult c = RunProcess(Unpacker(), {clash.path() / "c.json"});
+    EXPECT_EQ(c.exitCode, 1);
+    EXPECT_TRUE(Contains(c.err, "same")) << c.err;
+    EXPECT_TRUE(Contains(c.err, "lost")) << c.err;
+    EXPECT_TRUE(Contains(c.err, "gone.png")) << c.err;
+    EXPECT_TRUE(Contains(c.err, "2 of 3 files written")) << c.err;
+    EXPECT_EQ(Tree(clash.path() / "c"), (std::set<std::string>{"same.png", "other.png"}));
+}
+
 TEST(Unpacker, RealSheetsOfFormatsZeroAndThreeUnpack)
 {
     const struct {
@@ -359,7 +431,7 @@ TEST(Unpacker, UsageAndUnreadableSheets)
     }
     const ProcessResult help = RunProcess(Unpacker(), {"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("usage: lumbrack-unpack [options] SHEET.png [OUTDIR]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("usage: lumbrack-unpack [options] SHEET.png|DESCRIPTOR [OUTDIR]\n", 0), 0u) << help.out;
 
     // A descriptor without its sheet: the sheet is named.
     dir.Write("lonely.json", JsonOf({"a"}));
