@@ -25,7 +25,7 @@
 #include "export/cutframe.h"
 #include "export/unpack.h"
 #include "framework/core/utf8.h"
-#include "descriptor/descriptor.h"
+#include "descriptor/sheetfiles.h"
 
 namespace {
 

@@ -258,15 +258,3 @@ DescriptorRead ReadByLinePosition(const CString& path)
     }
 }
 
-DescriptorRead ReadSheetDescriptor(const CString& plistPath, const CString& pngName)
-{
-    DescriptorRead plist = ReadDescriptor(plistPath);
-    if (plist.status != DescriptorRead::CannotOpen || plistPath.GetLength() < 5) return plist;
-    try {
-        const CString jsonPath = plistPath.Left(plistPath.GetLength() - 5) + L"json";
-        DescriptorRead json = ReadDescriptor(jsonPath, EncodeUtf8(pngName));
-        return json.status == DescriptorRead::CannotOpen ? plist : json;
-    } catch (...) {
-        return plist;
-    }
-}

@@ -38,6 +38,7 @@ struct DescriptorRead {
     Status status = Read;
     std::string reason;  // what went wrong, in English, naming the file; empty when Read
     Descriptor descriptor;
+    CString path;  // the file read, where the caller did not name it (ReadSheetDescriptor)
 };
 
 // Every page of a descriptor that names several images, each sprite on its `page`;
@@ -53,11 +54,6 @@ DescriptorRead ReadDescriptorContent(const char* bytes, size_t size, const CStri
 // The file read by line position alone, every record the positional reader makes
 // (its trailing pseudo-record included), whatever the file holds.
 DescriptorRead ReadByLinePosition(const CString& path);
-
-// The descriptor of the sheet whose descriptor path is `plistPath` (the sheet's
-// path with "plist" for "png"): that file, or when there is no such file, the
-// ".json" file beside it, read for the entry of image `pngName`.
-DescriptorRead ReadSheetDescriptor(const CString& plistPath, const CString& pngName);
 
 // The positional reader's records as a Descriptor: the last one is its pseudo-record.
 Descriptor FromPositional(const CList<PNGCfg, PNGCfg>& records);

@@ -1,6 +1,7 @@
 #include "descriptor/sheetfiles.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -11,8 +12,7 @@
 namespace {
 
 // Beside the sheet, after NAME.plist: in this order.
-const wchar_t* const kBesideExtensions[] = {L".json",  L".xml",   L".atlas", L".tpsheet",
-                                            L".tpset", L".paper2dsprites", L".css"};
+const wchar_t* const* const kBesideExtensions = kDescriptorExtensions + 1;
 
 bool IsSeparator(wchar_t c)
 {
@@ -101,8 +101,7 @@ SheetFiles FoundFor(const CString& sheetPath, const CString& descriptorPath, Des
 
 bool HasDescriptorExtension(const CString& path)
 {
-    if (EndsWithNoCase(path, L".plist")) return true;
-    for (const wchar_t* extension : kBesideExtensions)
+    for (const wchar_t* extension : kDescriptorExtensions)
         if (EndsWithNoCase(path, extension)) return true;
     return false;
 }
@@ -130,8 +129,9 @@ SheetFiles FindForSheet(const CString& sheetPath)
         if (IsFile(plist)) return FoundFor(sheetPath, plist, ReadDescriptor(plist));
         std::vector<CString> tried = {NameOf(plist)};
         DescriptorRead read;
-        for (const wchar_t* extension : kBesideExtensions) {
-            const CString candidate = stem + extension;
+        for (const wchar_t* const* extension = kBesideExtensions; extension != std::end(kDescriptorExtensions);
+             ++extension) {
+            const CString candidate = stem + *extension;
             tried.push_back(NameOf(candidate));
             if (IsFile(candidate) && ReadsAsDescriptor(candidate, read))
                 return FoundFor(sheetPath, candidate, std::move(read));
@@ -200,6 +200,33 @@ SheetFiles FindForDescriptor(const CString& descriptorPath, int page)
     } catch (...) {
         SheetFiles failed;
         failed.status = SheetFiles::Unreadable;
+        failed.reason = "out of memory";
+        return failed;
+    }
+}
+
+DescriptorRead ReadSheetDescriptor(const CString& plistPath, const CString& pngName)
+{
+    try {
+        if (IsFile(plistPath)) {
+            DescriptorRead read = ReadDescriptor(plistPath, EncodeUtf8(pngName));
+            read.path = plistPath;
+            return read;
+        }
+        SheetFiles files = FindForSheet(FolderOf(plistPath) + pngName);
+        if (files.status == SheetFiles::NoDescriptor) {
+            DescriptorRead none;
+            none.status = DescriptorRead::CannotOpen;
+            none.reason = files.reason;
+            return none;
+        }
+        DescriptorRead read = std::move(files.read);
+        if (read.status == DescriptorRead::Read) KeepPage(read.descriptor, files.page);
+        read.path = files.descriptorPath;
+        return read;
+    } catch (...) {
+        DescriptorRead failed;
+        failed.status = DescriptorRead::Failed;
         failed.reason = "out of memory";
         return failed;
     }

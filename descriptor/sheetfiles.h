@@ -27,6 +27,11 @@
 #include "descriptor/descriptor.h"
 #include "framework/core/cstring.h"
 
+// The extensions a descriptor may have: NAME.plist first, then those tried beside a
+// sheet in this order.
+constexpr const wchar_t* kDescriptorExtensions[] = {L".plist", L".json",  L".xml",   L".atlas",
+                                                    L".tpsheet", L".tpset", L".paper2dsprites", L".css"};
+
 constexpr size_t kMaxFolderCandidates = 64;
 constexpr uint64_t kMaxCandidateBytes = uint64_t(16) << 20;
 
@@ -48,6 +53,13 @@ struct SheetFiles {
 
 SheetFiles FindForSheet(const CString& sheetPath);
 SheetFiles FindForDescriptor(const CString& descriptorPath, int page = 0);
+
+// The descriptor a window shows with a sheet: `plistPath` itself when it is a file
+// (a descriptor the user chose, or the sheet's NAME.plist), else what FindForSheet
+// finds for the sheet `pngName` in the folder of `plistPath`. Of a descriptor of
+// several pages, the sprites of the page of `pngName` alone (else of its first).
+// `path` of the result names the file read; CannotOpen when none was found.
+DescriptorRead ReadSheetDescriptor(const CString& plistPath, const CString& pngName);
 
 // Whether the path's extension is one a descriptor may have (.plist, .json, .xml,
 // .atlas, .tpsheet, .tpset, .paper2dsprites, .css), in any letter case.

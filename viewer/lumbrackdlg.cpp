@@ -12,7 +12,6 @@
 #include "res/resource.h"
 #include "viewer/aboutdlg.h"
 #include "viewer/contextmenu.h"
-#include "descriptor/sheetfiles.h"
 
 namespace {
 

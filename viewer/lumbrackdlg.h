@@ -12,7 +12,7 @@
 #include "framework/win/afxwin.h"
 #include "controls/hyperlink.h"
 #include "model/sheetview.h"
-#include "descriptor/descriptor.h"
+#include "descriptor/sheetfiles.h"
 #include "viewer/folderwatch.h"
 #include "viewer/sheetpicture.h"
 #include "viewer/exportrun.h"

@@ -35,11 +35,17 @@ void CLumbrackDlg::WatchShownSheet()
         }
         const CString folder = m_strImagePath.Left(slash);
         // The sheet, the descriptor first looked for (NAME.plist, or the chosen
-        // descriptor) and the one the show read. Those in another folder are not
-        // followed.
+        // descriptor), the one the show read, and every name a descriptor beside
+        // the sheet may have (one written there later is read by the next show).
+        // Those in another folder are not followed.
         std::vector<std::wstring> names;
-        const CString* const paths[] = {&m_strImagePath, &m_strPlistPath, &m_strDescriptorPath};
-        for (const CString* path : paths) {
+        std::vector<CString> paths = {m_strImagePath, m_strPlistPath, m_strDescriptorPath};
+        int dot = -1;
+        for (int i = slash + 1; i < m_strImagePath.GetLength(); ++i)
+            if (m_strImagePath[i] == L'.') dot = i;
+        const CString stem = dot > slash ? m_strImagePath.Left(dot) : m_strImagePath;
+        for (const wchar_t* extension : kDescriptorExtensions) paths.push_back(stem + extension);
+        for (const CString* path = paths.data(); path != paths.data() + paths.size(); ++path) {
             const int end = LastSeparator(*path);
             if (end == slash && path->Left(end).Compare(folder) == 0) {
                 const std::wstring name = ToWide(path->Mid(end + 1));

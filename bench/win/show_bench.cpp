@@ -43,7 +43,7 @@
 #include "bench/win/benchfiles.h"
 #include "bench/win/viewerprocess.h"
 #include "model/sheetgeometry.h"
-#include "descriptor/descriptor.h"
+#include "descriptor/sheetfiles.h"
 #include "res/resource.h"
 #include "tests/e2e/windriver.h"
 #include "viewer/lumbrackdlg.h"

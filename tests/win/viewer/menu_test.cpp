@@ -20,7 +20,7 @@
 #include "export/unpack.h"
 #include "framework/core/utf8.h"
 #include "model/spritemenu.h"
-#include "descriptor/descriptor.h"
+#include "descriptor/sheetfiles.h"
 #include "tests/support/fixture.h"
 
 namespace viewertest {
