@@ -7,23 +7,13 @@
 #include "descriptor/pages.h"
 #include "framework/core/stdiofile.h"
 #include "framework/core/utf8.h"
-#include "formats/jsonreader.h"
-#include "formats/xmlatlas.h"
-#if __has_include("formats/gdxatlas.h")
-#include "formats/gdxatlas.h"
-#endif
-#if __has_include("formats/unitysheet.h")
-#include "formats/unitysheet.h"
-#endif
-#if __has_include("formats/csssheet.h")
 #include "formats/csssheet.h"
-#endif
-#if __has_include("formats/godotsheet.h")
-#include "formats/godotsheet.h"
-#endif
-#if __has_include("formats/egretsheet.h")
 #include "formats/egretsheet.h"
-#endif
+#include "formats/gdxatlas.h"
+#include "formats/godotsheet.h"
+#include "formats/jsonreader.h"
+#include "formats/unitysheet.h"
+#include "formats/xmlatlas.h"
 #include "plist/plistfile.h"
 #include "plist/plistkeys.h"
 
@@ -67,7 +57,7 @@ bool XmlStart(unsigned char c)
 {
     return c == '<' || c == 0xFF || c == 0xFE;  // '<', or UTF-16's byte-order mark
 }
-[[maybe_unused]] bool TextStart(unsigned char c)
+bool TextStart(unsigned char c)
 {
     // Never markup: an XML declaration or an HTML page is no atlas page name.
     return c != '<' && c != '{' && c != '[';
@@ -77,25 +67,15 @@ bool XmlStart(unsigned char c)
 // reading would take for sprites at 0 x 0 (Godot's textures with sprites, Egret's
 // flat frames) come before the JSON reader; the text formats come last.
 const FormatReader kBeforeJson[] = {
-#if __has_include("formats/godotsheet.h")
     {&ReadGodotSheet, &JsonStart},
-#endif
-#if __has_include("formats/egretsheet.h")
     {&ReadEgretSheet, &JsonStart},
-#endif
     {nullptr, nullptr},
 };
 const FormatReader kAfterJson[] = {
     {&ReadXmlAtlas, &XmlStart},
-#if __has_include("formats/gdxatlas.h")
     {&ReadGdxAtlas, &TextStart},
-#endif
-#if __has_include("formats/unitysheet.h")
     {&ReadUnitySheet, &TextStart},
-#endif
-#if __has_include("formats/csssheet.h")
     {&ReadCssSheet, &TextStart},
-#endif
     {nullptr, nullptr},
 };
 

@@ -15,6 +15,12 @@
 // "frame" (or without "filename" in the array form) is still a record, with zeros
 // (or an empty name) there; an entry of "frames" that is not an object is none.
 //
+// Aseprite's sheets (meta.app naming Aseprite, a frame's "duration", or meta's
+// "frameTags", "layers" or "slices") are read the same way, with each frame's
+// "duration" (milliseconds) and meta.frameTags (name, from, to, direction); the
+// reader is then Aseprite. A document whose meta.target is "paper2d" is Unreal's
+// Paper2D form of the hash: reader Paper2D, read as the hash it is.
+//
 // Bounds: input up to 1 GiB, nesting up to 64 levels, frame names up to 4 KiB;
 // beyond that the document is refused with a reason. No exception leaves the reader.
 //

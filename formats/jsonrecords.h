@@ -65,6 +65,8 @@ enum class Role : unsigned char {
     TextureSize,       // an entry's "size": {w, h}
     Meta,              // "meta"
     MetaSize,          // meta's "size": {w, h}
+    FrameTags,         // meta's "frameTags": [TAG, ...] (Aseprite)
+    FrameTag,          // one tag: {name, from, to, direction}
 };
 
 // The member names the reader knows; any other is Other.
@@ -87,6 +89,15 @@ enum class Key : unsigned char {
     Y,
     W,
     H,
+    Duration,   // a frame's display time (Aseprite)
+    Target,     // meta's "target" ("paper2d")
+    FrameTags,  // meta's animation tags (Aseprite)
+    Layers,     // meta's layers (Aseprite)
+    Slices,     // meta's slices (Aseprite)
+    Name,       // a tag's fields
+    From,
+    To,
+    Direction,
 };
 
 inline Key KeyOf(std::string_view s)
@@ -105,18 +116,34 @@ inline Key KeyOf(std::string_view s)
                 default:
                     return Key::Other;
             }
+        case 2:
+            return s == "to" ? Key::To : Key::Other;
         case 3:
             return s == "app" ? Key::App : Key::Other;
         case 4:
-            return s == "meta" ? Key::Meta : s == "size" ? Key::Size : Key::Other;
+            return s == "meta"   ? Key::Meta
+                   : s == "size" ? Key::Size
+                   : s == "name" ? Key::Name
+                   : s == "from" ? Key::From
+                                 : Key::Other;
         case 5:
             return s == "frame" ? Key::Frame : s == "image" ? Key::Image : Key::Other;
         case 6:
-            return s == "frames" ? Key::Frames : s == "format" ? Key::Format : Key::Other;
+            return s == "frames"   ? Key::Frames
+                   : s == "format" ? Key::Format
+                   : s == "target" ? Key::Target
+                   : s == "layers" ? Key::Layers
+                   : s == "slices" ? Key::Slices
+                                   : Key::Other;
         case 7:
             return s == "rotated" ? Key::Rotated : s == "version" ? Key::Version : Key::Other;
         case 8:
-            return s == "textures" ? Key::Textures : s == "filename" ? Key::Filename : Key::Other;
+            return s == "textures"   ? Key::Textures
+                   : s == "filename" ? Key::Filename
+                   : s == "duration" ? Key::Duration
+                                     : Key::Other;
+        case 9:
+            return s == "frameTags" ? Key::FrameTags : s == "direction" ? Key::Direction : Key::Other;
         case 10:
             return s == "sourceSize" ? Key::SourceSize : Key::Other;
         case 16:
@@ -201,6 +228,18 @@ public:
             case Role::MetaSize:
                 SizeField(m_meta, value);
                 break;
+            case Role::Frame:
+                if (m_key == Key::Duration) {
+                    m_sprite.durationMs = value;
+                    m_hasDuration = true;
+                }
+                break;
+            case Role::FrameTag:
+                if (m_key == Key::From)
+                    m_frameTags.back().from = value;
+                else if (m_key == Key::To)
+                    m_frameTags.back().to = value;
+                break;
             default:
                 break;
         }
@@ -228,6 +267,16 @@ public:
                     m_version.assign(value.data(), value.size());
                 else if (m_key == Key::Format)
                     m_pixelFormat.assign(value.data(), value.size());
+                else if (m_key == Key::Target)
+                    m_metaTarget.assign(value.data(), value.size());
+                break;
+            case Role::FrameTag:
+                if (m_key == Key::Name) {
+                    if (!NameFits(value.size())) return false;
+                    m_frameTags.back().name.assign(value.data(), value.size());
+                } else if (m_key == Key::Direction) {
+                    m_frameTags.back().direction = DirectionOf(value);
+                }
                 break;
             default:
                 break;
@@ -280,7 +329,12 @@ public:
     {
         out.status = JsonResult::Read;
         out.hasFrames = m_hasFrames;
-        out.descriptor.reader = DescriptorReader::Json;
+        // Aseprite's sheets say so by their application, their frames' durations or
+        // the animation data of their meta; Unreal's Paper2D sheets by their target.
+        out.descriptor.reader = m_hasDuration || m_asepriteMeta || NamesAseprite(m_app) ? DescriptorReader::Aseprite
+                                : m_metaTarget == "paper2d"                                ? DescriptorReader::Paper2D
+                                                                                         : DescriptorReader::Json;
+        out.descriptor.frameTags = std::move(m_frameTags);
         out.descriptor.format = 0;
         out.meta = std::move(m_meta);
         out.app = std::move(m_app);
@@ -404,7 +458,13 @@ private:
                     m_meta.w = m_meta.h = 0;
                     return Role::MetaSize;
                 }
+                if (m_key == Key::FrameTags || m_key == Key::Layers || m_key == Key::Slices) m_asepriteMeta = true;
+                if (m_key == Key::FrameTags && !object) return Role::FrameTags;
                 return Role::Skip;
+            case Role::FrameTags:
+                if (!object) return Role::Skip;
+                m_frameTags.emplace_back();
+                return Role::FrameTag;
             default:
                 return Role::Skip;
         }
@@ -417,6 +477,27 @@ private:
         const Role role = ChildRole(object);
         m_stack.push_back(role);
         return true;
+    }
+
+    static FrameTag::Direction DirectionOf(std::string_view s)
+    {
+        return s == "reverse"            ? FrameTag::Reverse
+               : s == "pingpong"         ? FrameTag::PingPong
+               : s == "pingpong_reverse" ? FrameTag::PingPongReverse
+                                         : FrameTag::Forward;
+    }
+
+    // Whether an application's name or address holds "aseprite", in any case.
+    static bool NamesAseprite(std::string_view app)
+    {
+        static const char word[] = "aseprite";
+        const size_t n = sizeof word - 1;
+        for (size_t i = 0; i + n <= app.size(); ++i) {
+            size_t j = 0;
+            while (j < n && (app[i + j] | 0x20) == word[j]) ++j;
+            if (j == n) return true;
+        }
+        return false;
     }
 
     void SizeField(JsonSheetInfo& sheet, int value)
@@ -446,6 +527,10 @@ private:
     std::vector<TextureEntry> m_textures;
     JsonSheetInfo m_meta;
     std::string m_app, m_version, m_pixelFormat;
+    std::string m_metaTarget;         // meta's "target"
+    bool m_hasDuration = false;       // a frame has a number "duration"
+    bool m_asepriteMeta = false;      // meta has "frameTags", "layers" or "slices"
+    std::vector<FrameTag> m_frameTags;
 
     std::string m_refusal;
 };

@@ -34,7 +34,9 @@ struct JsonResult {
     std::vector<std::string> images;
     int texture = -1;
 
-    Descriptor descriptor;  // reader = Json, format = 0
+    // reader = Json, or Aseprite / Paper2D where the document says it is one of
+    // theirs; format = 0; frameTags from Aseprite's meta.
+    Descriptor descriptor;
 
     // For messages and machine-readable output: "meta" as written (image, size, app,
     // version, and format, which is a pixel format such as "RGBA8888" here), and the

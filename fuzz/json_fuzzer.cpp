@@ -78,6 +78,7 @@ bool Same(const JsonResult& a, const JsonResult& b)
     SAME(descriptor.format)
     SAME(descriptor.lastIsPseudoRecord)
     SAME(descriptor.sprites)
+    SAME(descriptor.frameTags)
     SAME(app)
     SAME(version)
     SAME(pixelFormat)
@@ -104,7 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (r.status == JsonResult::Read) {
         if (!r.reason.empty()) Fail("a reason with a read document", r);
-        if (r.descriptor.reader != DescriptorReader::Json) Fail("reader is not Json", r);
+        if (r.descriptor.reader != DescriptorReader::Json && r.descriptor.reader != DescriptorReader::Aseprite &&
+            r.descriptor.reader != DescriptorReader::Paper2D)
+            Fail("reader is not of the JSON family", r);
+        for (const FrameTag& t : r.descriptor.frameTags)
+            if (t.name.size() > 4096) Fail("a tag name beyond the bound", r);
         if (r.texture < -1 || r.texture >= int(r.images.size())) Fail("texture index out of range", r);
         if (!r.hasFrames && !r.descriptor.sprites.empty()) Fail("records without frames", r);
         if (r.texture >= 0 && r.sheet.image != r.images[size_t(r.texture)])

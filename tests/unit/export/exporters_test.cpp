@@ -17,12 +17,6 @@
 #include "framework/core/utf8.h"
 #include "tests/unit/core/testfiles.h"
 
-#if __has_include("formats/gdxatlas.h")
-#define LUMBRACK_READS_EVERY_FORMAT 1
-#else
-#define LUMBRACK_READS_EVERY_FORMAT 0
-#endif
-
 namespace {
 
 using nlohmann::json;
@@ -88,31 +82,29 @@ TEST(Exporters, EverySpriteListedAndUnpackedExactly)
         const char* descriptor;
         const char* mode;  // what the packer was allowed: expected-MODE.json
         DescriptorReader reader;
-        bool everyFormat;  // read only where every format's reader is built
     } cases[] = {
-        {"jsonhash.json", "rotate-trim", DescriptorReader::Json, false},
-        {"jsonarray.json", "rotate-trim", DescriptorReader::Json, false},
-        {"pixi.json", "rotate-trim", DescriptorReader::Json, false},
-        {"phaserhash.json", "rotate-trim", DescriptorReader::Json, false},
-        {"phaserarray.json", "rotate-trim", DescriptorReader::Json, false},
-        {"phaser3.json", "rotate-trim", DescriptorReader::Json, false},
-        {"unreal.paper2dsprites", "rotate-trim", DescriptorReader::Paper2D, true},
-        {"cocos2d.plist", "rotate-trim", DescriptorReader::PlistKeys, false},
-        {"starling.xml", "rotate-trim", DescriptorReader::Starling, false},
-        {"xml.xml", "rotate-trim", DescriptorReader::XmlGeneric, false},
-        {"uikit.plist", "trim", DescriptorReader::UIKit, false},
-        {"spine.atlas", "plain", DescriptorReader::LibGdx, true},
-        {"godotatlas.tpsheet", "plain", DescriptorReader::Godot, true},
-        {"godottileset.tpset", "plain", DescriptorReader::Godot, true},
-        {"unity3d.tpsheet", "plain", DescriptorReader::Unity, true},
-        {"egret2d.json", "plain", DescriptorReader::Egret2D, true},
-        {"css.css", "plain", DescriptorReader::Css, true},
-        {"oldcss.css", "plain", DescriptorReader::Css, true},
+        {"jsonhash.json", "rotate-trim", DescriptorReader::Json},
+        {"jsonarray.json", "rotate-trim", DescriptorReader::Json},
+        {"pixi.json", "rotate-trim", DescriptorReader::Json},
+        {"phaserhash.json", "rotate-trim", DescriptorReader::Json},
+        {"phaserarray.json", "rotate-trim", DescriptorReader::Json},
+        {"phaser3.json", "rotate-trim", DescriptorReader::Json},
+        {"unreal.paper2dsprites", "rotate-trim", DescriptorReader::Paper2D},
+        {"cocos2d.plist", "rotate-trim", DescriptorReader::PlistKeys},
+        {"starling.xml", "rotate-trim", DescriptorReader::Starling},
+        {"xml.xml", "rotate-trim", DescriptorReader::XmlGeneric},
+        {"uikit.plist", "trim", DescriptorReader::UIKit},
+        {"spine.atlas", "plain", DescriptorReader::LibGdx},
+        {"godotatlas.tpsheet", "plain", DescriptorReader::Godot},
+        {"godottileset.tpset", "plain", DescriptorReader::Godot},
+        {"unity3d.tpsheet", "plain", DescriptorReader::Unity},
+        {"egret2d.json", "plain", DescriptorReader::Egret2D},
+        {"css.css", "plain", DescriptorReader::Css},
+        {"oldcss.css", "plain", DescriptorReader::Css},
     };
     PngSession session;
     int checked = 0;
-    for (const auto& c : cases) {
-        if (c.everyFormat && !LUMBRACK_READS_EVERY_FORMAT) continue;
+    for (const auto& c : cases) [&] {  // a failed assertion ends this case alone
         SCOPED_TRACE(c.descriptor);
         const std::filesystem::path file = Packed(std::string("exporters/") + c.descriptor);
         const SheetFiles found = FindForDescriptor(PathText(file));
@@ -151,6 +143,6 @@ TEST(Exporters, EverySpriteListedAndUnpackedExactly)
             EXPECT_TRUE(SamePixels(cut, Decode(Packed("originals/" + name)), where)) << name << ": " << where;
         }
         ++checked;
-    }
-    EXPECT_EQ(checked, LUMBRACK_READS_EVERY_FORMAT ? 18 : 10);
+    }();
+    EXPECT_EQ(checked, 18);
 }

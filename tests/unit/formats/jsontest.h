@@ -62,6 +62,7 @@ inline void ExpectSameResult(const JsonResult& a, const JsonResult& b, const std
     EXPECT_EQ(a.descriptor.format, b.descriptor.format) << what;
     EXPECT_EQ(a.descriptor.lastIsPseudoRecord, b.descriptor.lastIsPseudoRecord) << what;
     EXPECT_EQ(a.descriptor.sprites, b.descriptor.sprites) << what;
+    EXPECT_TRUE(a.descriptor.frameTags == b.descriptor.frameTags) << what;
     EXPECT_TRUE(a.meta == b.meta) << what;
     EXPECT_TRUE(a.sheet == b.sheet) << what;
     EXPECT_EQ(a.app, b.app) << what;

@@ -1,0 +1,416 @@
+#include "formats/gdxatlas.h"
+
+#include <climits>
+#include <exception>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "formats/textscan.h"
+
+namespace {
+
+using textscan::Trim;
+
+enum class Key {
+    Unknown,
+    // page fields
+    Format,
+    Filter,
+    Repeat,
+    Pma,
+    Scale,
+    // a page field before the page's first region, a region field after it
+    Size,
+    // region fields
+    Rotate,
+    Xy,
+    Orig,
+    Offset,
+    Bounds,
+    Offsets,
+    Index,
+    Split,
+    Pad,
+};
+
+Key KeyOf(std::string_view k)
+{
+    switch (k.size()) {
+        case 2:
+            return k == "xy" ? Key::Xy : Key::Unknown;
+        case 3:
+            return k == "pma" ? Key::Pma : k == "pad" ? Key::Pad : Key::Unknown;
+        case 4:
+            return k == "size" ? Key::Size : k == "orig" ? Key::Orig : Key::Unknown;
+        case 5:
+            return k == "index"   ? Key::Index
+                   : k == "split" ? Key::Split
+                   : k == "scale" ? Key::Scale
+                                  : Key::Unknown;
+        case 6:
+            return k == "rotate"   ? Key::Rotate
+                   : k == "offset" ? Key::Offset
+                   : k == "format" ? Key::Format
+                   : k == "filter" ? Key::Filter
+                   : k == "repeat" ? Key::Repeat
+                   : k == "bounds" ? Key::Bounds
+                                   : Key::Unknown;
+        case 7:
+            return k == "offsets" ? Key::Offsets : Key::Unknown;
+        default:
+            return Key::Unknown;
+    }
+}
+
+bool OneOf(std::string_view value, std::initializer_list<std::string_view> words)
+{
+    for (const std::string_view w : words)
+        if (value == w) return true;
+    return false;
+}
+
+// Whether a page field's value is one that libGDX's writers write.
+bool PageValueKnown(Key key, std::string_view value)
+{
+    value = Trim(value);
+    switch (key) {
+        case Key::Format:
+            return OneOf(value, {"Alpha", "Intensity", "LuminanceAlpha", "RGB565", "RGBA4444", "RGB888", "RGBA8888"});
+        case Key::Filter: {
+            const size_t comma = value.find(',');
+            const std::string_view first = Trim(value.substr(0, comma));
+            const std::string_view second = comma == std::string_view::npos ? first : Trim(value.substr(comma + 1));
+            for (const std::string_view f : {first, second})
+                if (!OneOf(f, {"Nearest", "Linear", "MipMap", "MipMapNearestNearest", "MipMapLinearNearest",
+                               "MipMapNearestLinear", "MipMapLinearLinear"}))
+                    return false;
+            return true;
+        }
+        case Key::Repeat:
+            return OneOf(value, {"none", "x", "y", "xy"});
+        case Key::Pma:
+            return OneOf(value, {"true", "false"});
+        case Key::Scale: {
+            int scale;
+            return textscan::ParseInt(value, scale);
+        }
+        default:
+            return false;
+    }
+}
+
+// The region being read: its fields as the file gives them.
+struct Region {
+    std::string_view name;
+    size_t line = 0;
+    bool hasField = false;
+    int x = 0, y = 0, w = 0, h = 0;
+    int turn = 0;  // counter-clockwise degrees: 0, 90 or 270
+    bool hasOrig = false;
+    int origW = 0, origH = 0;
+    bool hasOffset = false;
+    int left = 0, bottom = 0;
+    int index = -1;
+};
+
+int ClampToInt(long long v)
+{
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+}
+
+class Reader {
+public:
+    Reader(const char* bytes, size_t size) : m_text(textscan::WithoutBom(std::string_view(bytes, size))) {}
+
+    FormatRead Run();
+
+private:
+    // A fault at `line`: the file is no atlas while its structure has not been seen,
+    // else an atlas that cannot be read.
+    bool Fault(size_t line, const std::string& what)
+    {
+        m_status = m_recognised ? FormatRead::Refused : FormatRead::NotThisFormat;
+        m_reason = "line " + std::to_string(line) + ": " + what;
+        return false;
+    }
+    // The file is no atlas, whatever was seen before.
+    bool NotAtlas()
+    {
+        m_status = FormatRead::NotThisFormat;
+        return false;
+    }
+
+    bool NameLine(std::string_view name, size_t line, const char* what);
+    bool Field(std::string_view key, std::string_view value, size_t line);
+    bool RegionField(Key key, std::string_view value, size_t line);
+    bool EndRegion();
+    bool EndPage();
+
+    std::string_view m_text;
+    FormatRead m_out;
+    FormatRead::Status m_status = FormatRead::Read;
+    std::string m_reason;
+    bool m_recognised = false;
+
+    bool m_inPage = false;        // a page name was read and no blank line since
+    bool m_pageHasLines = false;  // the page has a field or a region
+    size_t m_pageLine = 0;
+    bool m_inRegion = false;
+    Region m_region;
+};
+
+bool Reader::NameLine(std::string_view name, size_t line, const char* what)
+{
+    if (name.find('<') != std::string_view::npos) return NotAtlas();
+    if (name.size() > textscan::kMaxName)
+        return Fault(line, std::string("a ") + what + " name is " + std::to_string(name.size()) +
+                               " bytes long; at most " + std::to_string(textscan::kMaxName) + " are read");
+    if (!textscan::IsUtf8(name)) return Fault(line, std::string("the ") + what + " name is not UTF-8");
+    return true;
+}
+
+bool Reader::EndRegion()
+{
+    if (!m_inRegion) return true;
+    m_inRegion = false;
+    const Region& r = m_region;
+    if (!r.hasField) return Fault(r.line, "the region \"" + std::string(r.name) + "\" has no fields");
+    Sprite s;
+    if (r.index >= 0) {
+        s.sequence.assign(r.name.data(), r.name.size());
+        s.name = s.sequence + "_" + std::to_string(r.index);
+        s.index = r.index;
+    } else {
+        s.name.assign(r.name.data(), r.name.size());
+    }
+    s.x = r.x;
+    s.y = r.y;
+    s.w = r.w;
+    s.h = r.h;
+    if (r.turn != 0) {
+        s.rotated = true;
+        s.counterClockwise = r.turn == 90;
+    }
+    if (r.hasOrig || r.hasOffset) {
+        SpriteTrim t;
+        t.sourceW = r.hasOrig ? r.origW : r.w;
+        t.sourceH = r.hasOrig ? r.origH : r.h;
+        t.left = r.left;
+        t.top = ClampToInt((long long)t.sourceH - r.bottom - r.h);
+        s.trim = t;
+    }
+    s.page = int(m_out.descriptor.pages.size()) - 1;
+    m_out.descriptor.sprites.push_back(std::move(s));
+    return true;
+}
+
+bool Reader::EndPage()
+{
+    if (!EndRegion()) return false;
+    if (m_inPage && !m_pageHasLines) return Fault(m_pageLine, "the page has neither fields nor regions");
+    m_inPage = false;
+    return true;
+}
+
+bool Reader::RegionField(Key key, std::string_view value, size_t line)
+{
+    Region& r = m_region;
+    int v[4];
+    auto ints = [&](size_t count, const char* form) {
+        if (textscan::ParseInts(value, ',', v, count)) return true;
+        return Fault(line, std::string("expected ") + form);
+    };
+    switch (key) {
+        case Key::Rotate: {
+            const std::string_view t = Trim(value);
+            if (t == "true") {
+                r.turn = 90;
+            } else if (t == "false") {
+                r.turn = 0;
+            } else {
+                int degrees;
+                if (!textscan::ParseInt(t, degrees)) return Fault(line, "rotate: expected true, false or degrees");
+                const int turn = (degrees % 360 + 360) % 360;
+                if (turn != 0 && turn != 90 && turn != 270)
+                    return Fault(line, "rotate: " + std::string(t) + " degrees cannot be shown; only 0, 90 and 270 can");
+                r.turn = turn;
+            }
+            return true;
+        }
+        case Key::Xy:
+            if (!ints(2, "xy: x, y")) return false;
+            r.x = v[0];
+            r.y = v[1];
+            return true;
+        case Key::Size:
+            if (!ints(2, "size: w, h")) return false;
+            r.w = v[0];
+            r.h = v[1];
+            return true;
+        case Key::Orig:
+            if (!ints(2, "orig: W, H")) return false;
+            r.hasOrig = true;
+            r.origW = v[0];
+            r.origH = v[1];
+            return true;
+        case Key::Offset:
+            if (!ints(2, "offset: left, bottom")) return false;
+            r.hasOffset = true;
+            r.left = v[0];
+            r.bottom = v[1];
+            return true;
+        case Key::Bounds:
+            if (!ints(4, "bounds: x, y, w, h")) return false;
+            r.x = v[0];
+            r.y = v[1];
+            r.w = v[2];
+            r.h = v[3];
+            return true;
+        case Key::Offsets:
+            if (!ints(4, "offsets: left, bottom, W, H")) return false;
+            r.hasOffset = r.hasOrig = true;
+            r.left = v[0];
+            r.bottom = v[1];
+            r.origW = v[2];
+            r.origH = v[3];
+            return true;
+        case Key::Index:
+            if (!ints(1, "index: n")) return false;
+            r.index = v[0] < 0 ? -1 : v[0];
+            return true;
+        case Key::Split:
+        case Key::Pad:
+            return ints(4, key == Key::Split ? "split: four numbers" : "pad: four numbers");
+        default:
+            return true;
+    }
+}
+
+bool Reader::Field(std::string_view key, std::string_view value, size_t line)
+{
+    const Key k = KeyOf(key);
+    if (m_inRegion) {
+        // The newer syntax may add further named lists: skipped, once the file is known.
+        if (k == Key::Unknown && !m_recognised) return Fault(line, "\"" + std::string(key) + "\" is no region field");
+        if (!RegionField(k, value, line)) return false;
+        m_region.hasField = true;
+        m_recognised = true;
+        return true;
+    }
+    switch (k) {
+        case Key::Size: {
+            int v[2];
+            if (!textscan::ParseInts(value, ',', v, 2)) return Fault(line, "expected size: W, H");
+            m_out.descriptor.pages.back().w = v[0];
+            m_out.descriptor.pages.back().h = v[1];
+            break;
+        }
+        case Key::Format:
+        case Key::Filter:
+        case Key::Repeat:
+        case Key::Pma:
+        case Key::Scale:
+            // Information only; until the file is known to be an atlas, the value
+            // must be one libGDX writes.
+            if (!m_recognised && !PageValueKnown(k, value))
+                return Fault(line, "\"" + std::string(key) + "\" has a value no atlas writes");
+            break;
+        default:
+            if (!m_recognised) return Fault(line, "\"" + std::string(key) + "\" is no page field");
+            break;
+    }
+    m_recognised = true;
+    return true;
+}
+
+FormatRead Reader::Run()
+{
+    textscan::Lines lines(m_text);
+    std::string_view raw;
+    bool ok = true;
+    while (ok && lines.Next(raw)) {
+        const size_t number = lines.Number();
+        const std::string_view line = Trim(raw);
+        if (line.empty()) {
+            if (m_inPage && !m_recognised) {
+                ok = Fault(number, "a page ends before any field");
+                break;
+            }
+            ok = EndPage();
+            continue;
+        }
+        if (textscan::HasControl(line)) {
+            ok = Fault(number, "a control character");
+            break;
+        }
+        const size_t colon = line.find(':');
+        if (!m_inPage) {
+            if (colon != std::string_view::npos) {
+                ok = Fault(number, "expected a page's image name");
+                break;
+            }
+            if (!(ok = NameLine(line, number, "page"))) break;
+            m_out.descriptor.pages.push_back(DescriptorPage{std::string(line), 0, 0});
+            m_inPage = true;
+            m_pageHasLines = false;
+            m_pageLine = number;
+            continue;
+        }
+        m_pageHasLines = true;
+        if (colon == std::string_view::npos) {
+            if (!(ok = EndRegion()) || !(ok = NameLine(line, number, "region"))) break;
+            m_inRegion = true;
+            m_region = Region();
+            m_region.name = line;
+            m_region.line = number;
+            continue;
+        }
+        ok = Field(Trim(line.substr(0, colon)), line.substr(colon + 1), number);
+    }
+    if (ok) ok = EndPage();
+    if (ok && !m_recognised) {
+        ok = false;
+        m_status = FormatRead::NotThisFormat;
+    }
+
+    FormatRead out;
+    if (!ok) {
+        out.status = m_status;
+        if (m_status == FormatRead::Refused) out.reason = m_reason;
+        out.descriptor.reader = DescriptorReader::LibGdx;
+        return out;
+    }
+    out = std::move(m_out);
+    out.status = FormatRead::Read;
+    out.descriptor.reader = DescriptorReader::LibGdx;
+    out.descriptor.format = 0;
+    out.descriptor.statesRotation = true;
+    out.descriptor.statesSourceSize = true;
+    return out;
+}
+
+}  // namespace
+
+FormatRead ReadGdxAtlas(const char* bytes, size_t size)
+{
+    FormatRead out;
+    out.descriptor.reader = DescriptorReader::LibGdx;
+    if (bytes == nullptr || size == 0) return out;
+    if (size > textscan::kMaxInput) {
+        out.status = FormatRead::Refused;
+        out.reason = "the atlas is " + std::to_string(size) + " bytes long; at most " +
+                     std::to_string(textscan::kMaxInput) + " are read";
+        return out;
+    }
+    try {
+        return Reader(bytes, size).Run();
+    } catch (const std::exception&) {
+        out = FormatRead();
+        out.descriptor.reader = DescriptorReader::LibGdx;
+        out.status = FormatRead::Refused;
+        out.reason = "not enough memory to read the atlas";
+        return out;
+    }
+}

@@ -1,0 +1,189 @@
+// The libGDX / Spine atlas reader: both syntaxes, pages, offsets from the bottom,
+// turns, indexes, the quirks of real files, and what it must refuse.
+#include "formats/gdxatlas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/unit/formats/formattest.h"
+
+namespace {
+
+using formattest::Fixture;
+using formattest::S;
+using formattest::StatusName;
+
+FormatRead Read(const std::string& text)
+{
+    return ReadGdxAtlas(text.data(), text.size());
+}
+
+TEST(GdxAtlas, TheTwoExamplesOfTheFormatSayTheSame)
+{
+    const std::string older =
+        "\nheroes.png\nsize: 128,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+        "hero/run\n  rotate: true\n  xy: 2, 10\n  size: 30, 40\n  orig: 40, 50\n  offset: 3, 6\n  index: 2\n";
+    const std::string newer =
+        "heroes.png\n\tsize: 128, 64\n\tpma: true\nhero/run\n\tindex: 2\n\tbounds: 2, 10, 30, 40\n"
+        "\toffsets: 3, 6, 40, 50\n\trotate: 90\n";
+    // Footprint 40 x 30 at (2, 10), turned counter-clockwise; pasted at (3, 4) on 40 x 50.
+    const Sprite want = S("hero/run_2", 2, 10, 30, 40).Rotated(true).Trim(40, 50, 3, 4).Sequence("hero/run", 2);
+    for (const std::string& text : {older, newer}) {
+        const FormatRead r = Read(text);
+        ASSERT_EQ(r.status, FormatRead::Read) << r.reason;
+        EXPECT_EQ(r.descriptor.reader, DescriptorReader::LibGdx);
+        EXPECT_EQ(r.descriptor.sprites, std::vector<Sprite>{want});
+        EXPECT_EQ(r.descriptor.pages, (std::vector<DescriptorPage>{{"heroes.png", 128, 64}}));
+        EXPECT_EQ(r.descriptor.sprites[0].SheetWidth(), 40);
+        EXPECT_EQ(r.descriptor.sprites[0].SheetHeight(), 30);
+        EXPECT_TRUE(r.descriptor.statesRotation);
+        EXPECT_TRUE(r.descriptor.statesSourceSize);
+    }
+}
+
+TEST(GdxAtlas, OlderSyntaxWithOffsetsTurnsAndIndexes)
+{
+    const FormatRead r = Read(Fixture("gdx-old.atlas"));
+    ASSERT_EQ(r.status, FormatRead::Read) << r.reason;
+    EXPECT_EQ(r.descriptor.sprites,
+              (std::vector<Sprite>{
+                  S("hero/run_2", 2, 10, 30, 40).Rotated(true).Trim(40, 50, 3, 4).Sequence("hero/run", 2),
+                  S("hero/run_3", 50, 2, 20, 24).Trim(24, 30, 1, 4).Sequence("hero/run", 3),
+                  S("coin", 80, 2, 16, 16).Trim(16, 16, 0, 0),
+                  S("ninepatch", 100, 2, 12, 12).Trim(12, 12, 0, 0),
+              }));
+    EXPECT_EQ(r.descriptor.pages, (std::vector<DescriptorPage>{{"heroes.png", 128, 64}}));
+}
+
+TEST(GdxAtlas, NewerSyntaxWithTwoPagesCrlfAndNoLastLineFeed)
+{
+    const FormatRead r = Read(Fixture("gdx-new.atlas"));
+    ASSERT_EQ(r.status, FormatRead::Read) << r.reason;
+    EXPECT_EQ(r.descriptor.sprites,
+              (std::vector<Sprite>{
+                  S("hero/run_2", 2, 10, 30, 40).Rotated(true).Trim(40, 50, 3, 4).Sequence("hero/run", 2),
+                  S("coin", 80, 2, 16, 16),  // no offsets: untrimmed, as far as the file says
+                  S("sword", 1, 1, 8, 20).Rotated(true).Trim(10, 22, 0, 2).Page(1),
+                  S("shield", 20, 1, 12, 14).Trim(14, 18, 1, 2).Page(1),
+              }));
+    EXPECT_EQ(r.descriptor.pages,
+              (std::vector<DescriptorPage>{{"heroes.png", 128, 64}, {"items.png", 64, 32}}));
+}
+
+TEST(GdxAtlas, TurnsBothWaysAndRefusesWhatCannotBeShown)
+{
+    const struct {
+        const char* rotate;
+        bool rotated;
+        bool counterClockwise;
+    } turns[] = {
+        {"true", true, true},  {"false", false, false}, {"90", true, true},    {"0", false, false},
+        {"270", true, false},  {"-90", true, false},    {"450", true, true},   {"90.0", true, true},
+        {"-0", false, false},  {"360", false, false},
+    };
+    for (const auto& t : turns) {
+        const FormatRead r = Read(std::string("p.png\nsize: 10, 10\na\n  bounds: 1, 2, 3, 4\n  rotate: ") + t.rotate);
+        ASSERT_EQ(r.status, FormatRead::Read) << t.rotate << ": " << r.reason;
+        ASSERT_EQ(r.descriptor.sprites.size(), 1u);
+        EXPECT_EQ(r.descriptor.sprites[0].rotated, t.rotated) << t.rotate;
+        EXPECT_EQ(r.descriptor.sprites[0].counterClockwise, t.counterClockwise) << t.rotate;
+    }
+    for (const char* angle : {"180", "45", "-180", "sideways"}) {
+        const FormatRead r = Read(std::string("p.png\nsize: 10, 10\na\n  bounds: 1, 2, 3, 4\n  rotate: ") + angle);
+        EXPECT_EQ(r.status, FormatRead::Refused) << angle;
+        EXPECT_TRUE(r.descriptor.sprites.empty());
+        EXPECT_NE(r.reason.find("line 5"), std::string::npos) << r.reason;
+    }
+}
+
+TEST(GdxAtlas, NumbersAreCutAndFieldsMayComeInAnyOrder)
+{
+    const FormatRead r = Read(
+        "p.png\nsize: 64.9, 32\nb\nindex: 0\noffsets: 1.7, -0, 9, 9\nbounds: 2.5, 3.99, 7, 8\n"
+        "c\n  offset: 2, 1\n  size: 4, 5\n  xy: 6, 7\n  rotate: false\n");
+    ASSERT_EQ(r.status, FormatRead::Read) << r.reason;
+    EXPECT_EQ(r.descriptor.sprites, (std::vector<Sprite>{
+                                        S("b_0", 2, 3, 7, 8).Trim(9, 9, 1, 1).Sequence("b", 0),
+                                        // offset without orig: the source is the trimmed size
+                                        S("c", 6, 7, 4, 5).Trim(4, 5, 2, -1),
+                                    }));
+    EXPECT_EQ(r.descriptor.pages, (std::vector<DescriptorPage>{{"p.png", 64, 32}}));
+}
+
+TEST(GdxAtlas, SizeIsThePagesUntilTheFirstRegion)
+{
+    const FormatRead r = Read("p.png\nsize: 100, 50\nr\nsize: 3, 4\nxy: 1, 1\n");
+    ASSERT_EQ(r.status, FormatRead::Read) << r.reason;
+    EXPECT_EQ(r.descriptor.pages, (std::vector<DescriptorPage>{{"p.png", 100, 50}}));
+    EXPECT_EQ(r.descriptor.sprites, std::vector<Sprite>{S("r", 1, 1, 3, 4)});
+}
+
+TEST(GdxAtlas, NamesKeepInnerSpacesUtf8AndRepeats)
+{
+    const FormatRead r = Read(
+        "\xEF\xBB\xBFp.png\nformat: RGBA8888\n"
+        "  two words  \n  xy: 1, 1\n  size: 2, 2\n"
+        "\xE8\xA7\x92\xE8\x89\xB2/\xE5\x89\x91\n  xy: 3, 3\n  size: 2, 2\n"
+        "same\n  xy: 5, 5\n  size: 1, 1\nsame\n  xy: 6, 6\n  size: 1, 1\n");
+    ASSERT_EQ(r.status, FormatRead::Read) << r.reason;
+    EXPECT_EQ(r.descriptor.sprites, (std::vector<Sprite>{
+                                        S("two words", 1, 1, 2, 2),
+                                        S("\xE8\xA7\x92\xE8\x89\xB2/\xE5\x89\x91", 3, 3, 2, 2),
+                                        S("same", 5, 5, 1, 1),
+                                        S("same", 6, 6, 1, 1),
+                                    }));
+    EXPECT_EQ(r.descriptor.pages, (std::vector<DescriptorPage>{{"p.png", 0, 0}}));
+}
+
+TEST(GdxAtlas, FaultsOfAnAtlasAreRefusedWithTheirLine)
+{
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"p.png\nsize: 8, 8\na\n  xy: 1\n", "line 4"},                       // too few numbers
+        {"p.png\nsize: 8, 8\na\n  bounds: 1, 2, 3, x\n", "line 4"},          // no number
+        {"p.png\nsize: 8, 8\na\n  xy: 1, 2\nb\nc\n  xy: 1, 2\n", "line 5"},  // a region without fields
+        {"p.png\nsize: 8, 8\n\nnext.png\n\n", "line 4"},                     // a page with nothing
+        {"p.png\nsize: 8, 8\na\n  xy: 1, 2\n\nkey: value\n", "line 6"},      // a field for a page name
+        {"p.png\nsize: 8, 8\na\n  xy: 1, 2\nb\x01\n  xy: 1, 1\n", "line 5"}, // a control character
+        {"p.png\nsize: 8, 8\n\xFF\xFE\n  xy: 1, 2\n", "line 3"},             // a name that is not UTF-8
+    };
+    for (const auto& c : cases) {
+        const FormatRead r = Read(c.text);
+        EXPECT_EQ(r.status, FormatRead::Refused) << testing::PrintToString(c.text) << " " << StatusName(r.status);
+        EXPECT_TRUE(r.descriptor.sprites.empty());
+        EXPECT_NE(r.reason.find(c.line), std::string::npos) << r.reason;
+    }
+    const std::string longName(5000, 'n');
+    const FormatRead r = Read("p.png\nsize: 8, 8\n" + longName + "\n  xy: 1, 1\n");
+    EXPECT_EQ(r.status, FormatRead::Refused);
+    EXPECT_NE(r.reason.find("5000"), std::string::npos) << r.reason;
+}
+
+TEST(GdxAtlas, TextWithoutTheStructureIsNoAtlas)
+{
+    const char* texts[] = {
+        "",
+        "\n\n",
+        "just one line",
+        "title\n\nsize: 10, 10\n",             // a page ends before any field
+        "title\nAuthor: me\n",                  // no field libGDX knows
+        "title\nsize: big\n",                   // a known key, but no value of its form
+        "title\nformat: markdown\n",            // a value no atlas writes
+        "title\nline two\nline three\n",        // regions without fields
+        "key: value\nsize: 1, 1\n",             // the first line is no page name
+        "<?xml version=\"1.0\"?>\nsize: 1, 1\na\n  xy: 1, 1\n",
+        "p.png\nsize: 1, 1\n<a>\n  xy: 1, 1\n",  // '<' in a region name, whatever came before
+        "p.png\nsize: 1, 1\na\n  xy: 1, 1\n\n<p>\nsize: 1, 1\n",
+    };
+    for (const char* text : texts) {
+        const FormatRead r = Read(text);
+        EXPECT_EQ(r.status, FormatRead::NotThisFormat) << testing::PrintToString(text) << ": " << r.reason;
+        EXPECT_TRUE(r.descriptor.sprites.empty());
+    }
+}
+
+}  // namespace
