@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/utf8.h"
+#include "lumbrack_version.h"
 #include "model/sheetcheck.h"
 #include "descriptor/descriptor.h"
 #include "tools/checklines.h"
@@ -50,6 +51,8 @@ const char kUsage[] =
     "           size, aliases that are another frame's name. Given a PNG, checks the\n"
     "           descriptor beside it: NAME.plist, else NAME.json.\n"
     "  --help   print this text\n"
+    "  --version\n"
+    "           print the program's name and version\n"
     "Exit status: 0 done (--check: no problem found); 1 the descriptor cannot be read\n"
     "(--check: or a problem was found); 2 wrong usage.\n";
 
@@ -147,6 +150,10 @@ int Run(int argc, const CString* argv)
         const CString& arg = argv[i];
         if (!optionsEnd && arg == L"--help") {
             Write(stdout, kUsage);
+            return 0;
+        }
+        if (!optionsEnd && arg == L"--version") {
+            Write(stdout, "lumbrack-list " LUMBRACK_VERSION_TEXT "\n");
             return 0;
         }
         if (!optionsEnd && arg == L"--all") {
