@@ -51,7 +51,9 @@ def offset(src_w, src_h, w, h, left, top):
     return "{%s,%s}" % (num(left - (src_w - w) / 2), num((src_h - h) / 2 - top))
 
 
-def format2(count):
+def plist(count, frame_keys, metadata):
+    """A property list as the packing tool lays it out: four-space indentation, the
+    frames (each one's keys and values from frame_keys), then the metadata."""
     out = [
         '<?xml version="1.0" encoding="UTF-8"?>\n',
         '<!DOCTYPE plist PUBLIC "-//Apple Computer//DTD PLIST 1.0//EN" '
@@ -62,93 +64,76 @@ def format2(count):
         "        <dict>\n",
     ]
     i3, i4 = " " * 12, " " * 16
-    for name, x, y, w, h, rot, sw, sh, left, top in frames(count):
-        out += [
-            f"{i3}<key>{name}</key>\n",
-            f"{i3}<dict>\n",
-            f"{i4}<key>frame</key>\n",
-            f"{i4}<string>{{{{{x},{y}}},{{{w},{h}}}}}</string>\n",
-            f"{i4}<key>offset</key>\n",
-            f"{i4}<string>{offset(sw, sh, w, h, left, top)}</string>\n",
-            f"{i4}<key>rotated</key>\n",
-            f"{i4}{'<true/>' if rot else '<false/>'}\n",
-            f"{i4}<key>sourceColorRect</key>\n",
-            f"{i4}<string>{{{{{left},{top}}},{{{w},{h}}}}}</string>\n",
-            f"{i4}<key>sourceSize</key>\n",
-            f"{i4}<string>{{{sw},{sh}}}</string>\n",
-            f"{i3}</dict>\n",
-        ]
-    out += [
-        "        </dict>\n",
-        "        <key>metadata</key>\n",
-        "        <dict>\n",
-        "            <key>format</key>\n",
-        "            <integer>2</integer>\n",
-        "            <key>realTextureFileName</key>\n",
-        "            <string>sheet.png</string>\n",
-        "            <key>size</key>\n",
-        "            <string>{4096,4096}</string>\n",
-        "            <key>smartupdate</key>\n",
-        "            <string>$TexturePacker:SmartUpdate:0123456789abcdef0123456789abcdef$</string>\n",
-        "            <key>textureFileName</key>\n",
-        "            <string>sheet.png</string>\n",
-        "        </dict>\n",
-        "    </dict>\n",
-        "</plist>\n",
-    ]
+    for frame in frames(count):
+        out += [f"{i3}<key>{frame[0]}</key>\n", f"{i3}<dict>\n"]
+        out += [f"{i4}{line}\n" for line in frame_keys(*frame)]
+        out.append(f"{i3}</dict>\n")
+    out += ["        </dict>\n", "        <key>metadata</key>\n", "        <dict>\n"]
+    out += [f"            {line}\n" for line in metadata]
+    out += ["        </dict>\n", "    </dict>\n", "</plist>\n"]
     return "".join(out)
+
+
+def format2(count):
+    def keys(name, x, y, w, h, rot, sw, sh, left, top):
+        return [
+            "<key>frame</key>",
+            f"<string>{{{{{x},{y}}},{{{w},{h}}}}}</string>",
+            "<key>offset</key>",
+            f"<string>{offset(sw, sh, w, h, left, top)}</string>",
+            "<key>rotated</key>",
+            "<true/>" if rot else "<false/>",
+            "<key>sourceColorRect</key>",
+            f"<string>{{{{{left},{top}}},{{{w},{h}}}}}</string>",
+            "<key>sourceSize</key>",
+            f"<string>{{{sw},{sh}}}</string>",
+        ]
+
+    return plist(count, keys, [
+        "<key>format</key>",
+        "<integer>2</integer>",
+        "<key>realTextureFileName</key>",
+        "<string>sheet.png</string>",
+        "<key>size</key>",
+        "<string>{4096,4096}</string>",
+        "<key>smartupdate</key>",
+        "<string>$TexturePacker:SmartUpdate:0123456789abcdef0123456789abcdef$</string>",
+        "<key>textureFileName</key>",
+        "<string>sheet.png</string>",
+    ])
 
 
 def format3(count):
-    out = [
-        '<?xml version="1.0" encoding="UTF-8"?>\n',
-        '<!DOCTYPE plist PUBLIC "-//Apple Computer//DTD PLIST 1.0//EN" '
-        '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">\n',
-        '<plist version="1.0">\n',
-        "    <dict>\n",
-        "        <key>frames</key>\n",
-        "        <dict>\n",
-    ]
-    i3, i4 = " " * 12, " " * 16
-    for name, x, y, w, h, rot, sw, sh, left, top in frames(count):
-        out += [
-            f"{i3}<key>{name}</key>\n",
-            f"{i3}<dict>\n",
-            f"{i4}<key>aliases</key>\n",
-            f"{i4}<array/>\n",
-            f"{i4}<key>spriteOffset</key>\n",
-            f"{i4}<string>{offset(sw, sh, w, h, left, top)}</string>\n",
-            f"{i4}<key>spriteSize</key>\n",
-            f"{i4}<string>{{{w},{h}}}</string>\n",
-            f"{i4}<key>spriteSourceSize</key>\n",
-            f"{i4}<string>{{{sw},{sh}}}</string>\n",
-            f"{i4}<key>textureRect</key>\n",
-            f"{i4}<string>{{{{{x},{y}}},{{{w},{h}}}}}</string>\n",
-            f"{i4}<key>textureRotated</key>\n",
-            f"{i4}{'<true/>' if rot else '<false/>'}\n",
-            f"{i3}</dict>\n",
+    def keys(name, x, y, w, h, rot, sw, sh, left, top):
+        return [
+            "<key>aliases</key>",
+            "<array/>",
+            "<key>spriteOffset</key>",
+            f"<string>{offset(sw, sh, w, h, left, top)}</string>",
+            "<key>spriteSize</key>",
+            f"<string>{{{w},{h}}}</string>",
+            "<key>spriteSourceSize</key>",
+            f"<string>{{{sw},{sh}}}</string>",
+            "<key>textureRect</key>",
+            f"<string>{{{{{x},{y}}},{{{w},{h}}}}}</string>",
+            "<key>textureRotated</key>",
+            "<true/>" if rot else "<false/>",
         ]
-    out += [
-        "        </dict>\n",
-        "        <key>metadata</key>\n",
-        "        <dict>\n",
-        "            <key>format</key>\n",
-        "            <integer>3</integer>\n",
-        "            <key>pixelFormat</key>\n",
-        "            <string>RGBA8888</string>\n",
-        "            <key>premultiplyAlpha</key>\n",
-        "            <false/>\n",
-        "            <key>realTextureFileName</key>\n",
-        "            <string>sheet.png</string>\n",
-        "            <key>size</key>\n",
-        "            <string>{4096,4096}</string>\n",
-        "            <key>textureFileName</key>\n",
-        "            <string>sheet.png</string>\n",
-        "        </dict>\n",
-        "    </dict>\n",
-        "</plist>\n",
-    ]
-    return "".join(out)
+
+    return plist(count, keys, [
+        "<key>format</key>",
+        "<integer>3</integer>",
+        "<key>pixelFormat</key>",
+        "<string>RGBA8888</string>",
+        "<key>premultiplyAlpha</key>",
+        "<false/>",
+        "<key>realTextureFileName</key>",
+        "<string>sheet.png</string>",
+        "<key>size</key>",
+        "<string>{4096,4096}</string>",
+        "<key>textureFileName</key>",
+        "<string>sheet.png</string>",
+    ])
 
 
 def json_hash(count):
@@ -265,12 +250,12 @@ def main():
         for path in files:
             programs = [[lister] + opts.args.split() + [path] for lister in listers] + [[wc, "-l", path]]
             labels = names + ["wc -l"]
-            for argv in programs:  # warm the page cache and the programs
-                run_once(argv)
             runs = [[] for _ in programs]
-            for _ in range(opts.runs):
+            for round in range(opts.runs + 1):  # round 0 warms the page cache and the programs
                 for k, argv in enumerate(programs):
-                    runs[k].append(run_once(argv))
+                    figures = run_once(argv)
+                    if round:
+                        runs[k].append(figures)
             size = os.path.getsize(path) / 1e6
             med = [[statistics.median(r[k] for r in rs) for k in range(3)] for rs in runs]
             for label, (wall, cpu, faults) in zip(labels, med):

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/utf8.h"
+#include "lumbrack_version.h"
 #include "model/sheetcheck.h"
 #include "descriptor/descriptor.h"
 #include "descriptor/pages.h"
@@ -58,6 +59,8 @@ const char kUsage[] =
     "           without pixels, trimmed rectangles outside their source size, aliases\n"
     "           that are another frame's name.\n"
     "  --help   print this text\n"
+    "  --version\n"
+    "           print the program's name and version\n"
     "Exit status: 0 done (--check: no problem found); 1 the descriptor cannot be read\n"
     "or is none (--check: or a problem was found); 2 wrong usage.\n";
 
@@ -182,6 +185,10 @@ int Run(int argc, const CString* argv)
         const CString& arg = argv[i];
         if (!optionsEnd && arg == L"--help") {
             Write(stdout, kUsage);
+            return 0;
+        }
+        if (!optionsEnd && arg == L"--version") {
+            Write(stdout, "lumbrack-list " LUMBRACK_VERSION_TEXT "\n");
             return 0;
         }
         if (!optionsEnd && arg == L"--all") {

@@ -17,6 +17,7 @@
 #include "descriptor/pages.h"
 #include "descriptor/sheetfiles.h"
 #include "framework/core/folderlist.h"
+#include "lumbrack_version.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -42,6 +43,7 @@ const char kUsage[] =
     "  --aliases    also write each alias of a sprite, as a copy\n"
     "  --force      overwrite files that exist (without it they are skipped)\n"
     "  --help       print this text\n"
+    "  --version    print the program's name and version\n"
     "Exit codes: 0 every file written; 1 some refused, skipped or failed (each named);\n"
     "2 wrong usage.\n";
 
@@ -137,6 +139,10 @@ int Run(int argc, const CString* argv)
             optionsEnd = true;
         } else if (arg == L"--help") {
             fwrite(kUsage, 1, sizeof kUsage - 1, stdout);
+            return 0;
+        } else if (arg == L"--version") {
+            const char version[] = "lumbrack-unpack " LUMBRACK_VERSION_TEXT "\n";
+            fwrite(version, 1, sizeof version - 1, stdout);
             return 0;
         } else if (arg == L"--only") {
             if (++i == argc) {

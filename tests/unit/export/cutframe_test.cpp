@@ -47,12 +47,6 @@ Image Expected(const Image& sheet, const Sprite& s, bool untrim)
     return out;
 }
 
-Sprite Trimmed(Sprite s, int sourceW, int sourceH, int left, int top)
-{
-    s.trim = SpriteTrim{sourceW, sourceH, left, top};
-    return s;
-}
-
 // The sprite lying turned counter-clockwise (libGDX, Spine).
 Sprite Ccw(Sprite s)
 {
@@ -123,22 +117,22 @@ TEST(CutFrame, MatchesThePixelByPixelDefinition)
         {"rotated, larger than one copy block", MakeSprite("frame", 5, 2, 100, 70, true)},
         {"rotated, one column", MakeSprite("frame", 149, 0, 110, 1, true)},
         {"one pixel", MakeSprite("frame", 149, 109, 1, 1, false)},
-        {"trimmed", Trimmed(MakeSprite("frame", 10, 20, 7, 5, false), 12, 9, 3, 2)},
-        {"rotated, trimmed", Trimmed(MakeSprite("frame", 10, 20, 7, 5, true), 12, 9, 5, 4)},
-        {"trim that fills the source", Trimmed(MakeSprite("frame", 1, 1, 7, 5, true), 7, 5, 0, 0)},
+        {"trimmed", MakeSprite("frame", 10, 20, 7, 5, false, Trim(12, 9, 3, 2))},
+        {"rotated, trimmed", MakeSprite("frame", 10, 20, 7, 5, true, Trim(12, 9, 5, 4))},
+        {"trim that fills the source", MakeSprite("frame", 1, 1, 7, 5, true, Trim(7, 5, 0, 0))},
         {"left of the sheet", MakeSprite("frame", -5, 3, 9, 4, false)},
         {"above the sheet", MakeSprite("frame", 2, -3, 4, 9, false)},
         {"past the right and bottom", MakeSprite("frame", 140, 100, 20, 30, false)},
         {"rotated, past the right and bottom", MakeSprite("frame", 140, 100, 20, 30, true)},
         {"rotated, left and above", MakeSprite("frame", -40, -7, 50, 45, true)},
-        {"trimmed and partly outside", Trimmed(MakeSprite("frame", -3, 105, 8, 9, true), 20, 20, 6, 1)},
+        {"trimmed and partly outside", MakeSprite("frame", -3, 105, 8, 9, true, Trim(20, 20, 6, 1))},
         {"wholly right", MakeSprite("frame", 150, 0, 5, 5, false)},
         {"wholly below, rotated", MakeSprite("frame", 0, 110, 5, 5, true)},
         {"wholly left", MakeSprite("frame", -6, 0, 5, 5, false)},
         {"counter-clockwise inside", Ccw(MakeSprite("frame", 3, 4, 20, 10, true))},
         {"counter-clockwise, larger than one copy block", Ccw(MakeSprite("frame", 5, 2, 100, 70, true))},
         {"counter-clockwise, one row of the sheet", Ccw(MakeSprite("frame", 0, 109, 1, 150, true))},
-        {"counter-clockwise, trimmed", Trimmed(Ccw(MakeSprite("frame", 10, 20, 7, 5, true)), 12, 9, 5, 4)},
+        {"counter-clockwise, trimmed", Ccw(MakeSprite("frame", 10, 20, 7, 5, true, Trim(12, 9, 5, 4)))},
         {"counter-clockwise, past the right and bottom", Ccw(MakeSprite("frame", 140, 100, 20, 30, true))},
         {"counter-clockwise, left and above", Ccw(MakeSprite("frame", -40, -7, 50, 45, true))},
         {"counter-clockwise near INT_MIN", Ccw(MakeSprite("frame", INT_MIN, INT_MIN + 1, 16384, 16, true))},
@@ -170,7 +164,7 @@ TEST(CutFrame, ReusedImageStartsTransparent)
     Image out;
     std::string error;
     ASSERT_TRUE(CutFrame(sheet, MakeSprite("frame", 0, 0, 40, 40, false), CutOptions{}, out, error)) << error;
-    const Sprite trimmed = Trimmed(MakeSprite("frame", 5, 5, 10, 10, true), 30, 30, 12, 7);
+    const Sprite trimmed = MakeSprite("frame", 5, 5, 10, 10, true, Trim(30, 30, 12, 7));
     ASSERT_TRUE(CutFrame(sheet, trimmed, CutOptions{}, out, error)) << error;
     EXPECT_TRUE(out.rgba == Expected(sheet, trimmed, true).rgba);
 }
@@ -187,17 +181,17 @@ TEST(CutFrame, RefusesNumbersThatDoNotFit)
         {MakeSprite("frame", 0, 0, 16385, 2, false), true, "16385 x 2"},
         {MakeSprite("frame", 0, 0, 2, 16385, true), false, "2 x 16385"},
         {MakeSprite("frame", 0, 0, INT_MAX, INT_MAX, false), true, "2147483647 x 2147483647"},
-        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, false), 0, 5, 0, 0), true, "0 x 5"},
-        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, false), 8, -8, 0, 0), true, "8 x -8"},
-        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, false), 16385, 16, 0, 0), true, "16385 x 16"},
-        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, false), 16, INT_MAX, 0, 0), true, "16 x 2147483647"},
-        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, false), 8, 8, -1, 0), true, "(-1, 0)"},
-        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, true), 8, 8, 0, -2), true, "(0, -2)"},
-        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, false), 8, 8, 5, 0), true, "8 x 8"},
-        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, false), 8, 8, 0, 5), true, "(0, 5)"},
-        {Trimmed(MakeSprite("frame", 0, 0, 4, 4, false), 8, 8, INT_MAX, 0), true, "2147483647"},
-        {Trimmed(MakeSprite("frame", 0, 0, 9, 4, false), 8, 8, 0, 0), true, "9 x 4"},
-        {Trimmed(MakeSprite("frame", 0, 0, 16385, 4, false), 8, 8, 0, 0), false, "16385 x 4"},
+        {MakeSprite("frame", 0, 0, 4, 4, false, Trim(0, 5, 0, 0)), true, "0 x 5"},
+        {MakeSprite("frame", 0, 0, 4, 4, false, Trim(8, -8, 0, 0)), true, "8 x -8"},
+        {MakeSprite("frame", 0, 0, 4, 4, false, Trim(16385, 16, 0, 0)), true, "16385 x 16"},
+        {MakeSprite("frame", 0, 0, 4, 4, false, Trim(16, INT_MAX, 0, 0)), true, "16 x 2147483647"},
+        {MakeSprite("frame", 0, 0, 4, 4, false, Trim(8, 8, -1, 0)), true, "(-1, 0)"},
+        {MakeSprite("frame", 0, 0, 4, 4, true, Trim(8, 8, 0, -2)), true, "(0, -2)"},
+        {MakeSprite("frame", 0, 0, 4, 4, false, Trim(8, 8, 5, 0)), true, "8 x 8"},
+        {MakeSprite("frame", 0, 0, 4, 4, false, Trim(8, 8, 0, 5)), true, "(0, 5)"},
+        {MakeSprite("frame", 0, 0, 4, 4, false, Trim(8, 8, INT_MAX, 0)), true, "2147483647"},
+        {MakeSprite("frame", 0, 0, 9, 4, false, Trim(8, 8, 0, 0)), true, "9 x 4"},
+        {MakeSprite("frame", 0, 0, 16385, 4, false, Trim(8, 8, 0, 0)), false, "16385 x 4"},
     };
     const Image sheet = PatternSheet(8, 8);
     for (const auto& c : cases) {
@@ -223,7 +217,7 @@ TEST(CutFrame, TrimDataIsOnlyCheckedWhenUsed)
 {
     // Not untrimming, the upright piece is all that is made: a source size that
     // could not be made is no reason to refuse it.
-    const Sprite s = Trimmed(MakeSprite("frame", 1, 1, 4, 3, false), 100000, 2, -5, 0);
+    const Sprite s = MakeSprite("frame", 1, 1, 4, 3, false, Trim(100000, 2, -5, 0));
     int w = 0, h = 0;
     std::string error;
     ASSERT_TRUE(FrameImageSize(s, CutOptions{false}, w, h, error)) << error;
@@ -238,7 +232,7 @@ TEST(CutFrame, LargestSizesAreAccepted)
     std::string error;
     EXPECT_TRUE(FrameImageSize(MakeSprite("frame", 0, 0, 16384, 16384, true), CutOptions{}, w, h, error))
         << error;
-    EXPECT_TRUE(FrameImageSize(Trimmed(MakeSprite("frame", 0, 0, 1, 1, false), 16384, 16384, 16383, 16383),
+    EXPECT_TRUE(FrameImageSize(MakeSprite("frame", 0, 0, 1, 1, false, Trim(16384, 16384, 16383, 16383)),
                                CutOptions{}, w, h, error))
         << error;
     EXPECT_EQ(w, 16384);

@@ -15,6 +15,7 @@
 #include "codec/png.h"
 #include "tests/support/images.h"
 #include "tests/support/records.h"
+#include "tests/support/sheetfiles.h"
 #include "tests/unit/core/testfiles.h"
 
 namespace {
@@ -37,15 +38,6 @@ Descriptor Frames(size_t count)
         d.sprites.push_back(s);
     }
     return d;
-}
-
-// Every file below root, relative, "/" between parts.
-std::set<std::string> Files(const fs::path& root)
-{
-    std::set<std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (!e.is_directory()) files.insert(fs::relative(e.path(), root).generic_u8string());
-    return files;
 }
 
 TEST(SheetExport, OneSpriteToAChosenFileHoldsTheBytesUnpackingWrites)
@@ -114,8 +106,7 @@ TEST(BackgroundUnpack, WritesEverySpriteOnItsOwnThreadAndSaysWhenDone)
     PngSession session;
     TempDir dir;
     const Image sheet = PatternSheet(96, 96);
-    std::string error;
-    ASSERT_TRUE(EncodePng(sheet, ToCString(dir.path() / "sheet.png"), error)) << error;
+    ASSERT_NO_FATAL_FAILURE(WritePng(sheet, dir.path() / "sheet.png"));
     const Descriptor d = Frames(40);
     UnpackOptions options;
     options.threads = 2;
@@ -161,8 +152,7 @@ TEST(BackgroundUnpack, WritesEverySpriteOnItsOwnThreadAndSaysWhenDone)
 TEST(BackgroundUnpack, CancelStopsAfterTheSpritesInHandAndLeavesNoPartialFile)
 {
     TempDir dir;
-    std::string error;
-    ASSERT_TRUE(EncodePng(PatternSheet(96, 96), ToCString(dir.path() / "sheet.png"), error)) << error;
+    ASSERT_NO_FATAL_FAILURE(WritePng(PatternSheet(96, 96), dir.path() / "sheet.png"));
     const Descriptor d = Frames(144);
     UnpackOptions options;
     options.threads = 2;
@@ -235,8 +225,7 @@ TEST(BackgroundUnpack, ASheetThatCannotBeReadWritesNothing)
 TEST(BackgroundUnpack, EndingTheObjectCancelsARunStillGoing)
 {
     TempDir dir;
-    std::string error;
-    ASSERT_TRUE(EncodePng(PatternSheet(96, 96), ToCString(dir.path() / "sheet.png"), error)) << error;
+    ASSERT_NO_FATAL_FAILURE(WritePng(PatternSheet(96, 96), dir.path() / "sheet.png"));
     const Descriptor d = Frames(144);
     std::atomic<size_t> calls{0};
     {

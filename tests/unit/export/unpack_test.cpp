@@ -16,39 +16,13 @@
 #include "export/cutframe.h"
 #include "tests/support/images.h"
 #include "tests/support/records.h"
+#include "tests/support/sheetfiles.h"
 #include "tests/unit/core/testfiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testfiles::TempDir;
-
-Descriptor MakeDescriptor(std::vector<Sprite> sprites)
-{
-    Descriptor d;
-    d.reader = DescriptorReader::Json;
-    d.sprites = std::move(sprites);
-    return d;
-}
-
-// Every file and folder below root, relative, "/" between parts (folders end in "/").
-std::set<std::string> Tree(const fs::path& root)
-{
-    std::set<std::string> entries;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        std::string rel = fs::relative(e.path(), root).generic_u8string();
-        entries.insert(e.is_directory() ? rel + "/" : rel);
-    }
-    return entries;
-}
-
-Image Decoded(const fs::path& file)
-{
-    Image image;
-    std::string error;
-    EXPECT_TRUE(DecodePng(testfiles::ToCString(file), image, error)) << file << ": " << error;
-    return image;
-}
 
 Image Cut(const Image& sheet, const Sprite& s, bool untrim = true)
 {
@@ -82,9 +56,9 @@ TEST(UnpackPlan, NamesPathsAndRefusalsInFrameOrder)
     trimmed.trim = SpriteTrim{20000, 10, 0, 0};  // source size beyond the limit
     Sprite withAliases = MakeSprite("hero/idle", 2, 2, 3, 3);
     withAliases.aliases = {"hero/stand", "HERO/IDLE.png", "../up"};
-    Descriptor d = MakeDescriptor({MakeSprite("a.png", 0, 0, 2, 2), trimmed, withAliases,
-                                   MakeSprite("A.PNG", 1, 1, 2, 2), MakeSprite("ui\\x", 0, 0, 1, 1),
-                                   MakeSprite("pseudo", 0, 0, 1, 1)});
+    Descriptor d =
+        DescriptorOf({MakeSprite("a.png", 0, 0, 2, 2), trimmed, withAliases, MakeSprite("A.PNG", 1, 1, 2, 2),
+                      MakeSprite("ui\\x", 0, 0, 1, 1), MakeSprite("pseudo", 0, 0, 1, 1)});
     d.reader = DescriptorReader::Positional;
     d.lastIsPseudoRecord = true;
 
@@ -137,7 +111,7 @@ TEST(UnpackPlan, OnlyPicksNamesAndNamesTheOnesThatMatchNone)
 {
     Sprite hero = MakeSprite("hero", 0, 0, 2, 2);
     hero.aliases = {"hero_alias"};
-    const Descriptor d = MakeDescriptor({MakeSprite("A.png", 0, 0, 1, 1), hero, MakeSprite("b", 1, 1, 1, 1)});
+    const Descriptor d = DescriptorOf({MakeSprite("A.png", 0, 0, 1, 1), hero, MakeSprite("b", 1, 1, 1, 1)});
 
     UnpackOptions options;
     options.only = {"b", "missing", "b", "hero_alias", "a.png"};
@@ -185,7 +159,7 @@ Descriptor ManyFrames(int n)
         if (i % 2 == 0) s.trim = SpriteTrim{s.w + 3, s.h + 2, 1, 2};
         sprites.push_back(s);
     }
-    return MakeDescriptor(sprites);
+    return DescriptorOf(sprites);
 }
 
 TEST(UnpackWrite, EveryFileHoldsItsCutFrameWhateverTheThreads)
@@ -218,7 +192,7 @@ TEST(UnpackWrite, AliasesAreCopiesAndNoUntrimWritesTheCutPiece)
     Sprite s = MakeSprite("hero", 3, 2, 4, 6, true);
     s.trim = SpriteTrim{9, 8, 2, 1};
     s.aliases = {"copies/hero2"};
-    const Descriptor d = MakeDescriptor({s});
+    const Descriptor d = DescriptorOf({s});
     TempDir dir;
     UnpackOptions options;
     options.aliases = true;
@@ -244,7 +218,7 @@ TEST(UnpackWrite, AliasesAreCopiesAndNoUntrimWritesTheCutPiece)
 TEST(UnpackWrite, ExistingFilesAreSkippedUnlessOverwritingAndFramesOffTheSheetNoted)
 {
     const Image sheet = PatternSheet(8, 8);
-    const Descriptor d = MakeDescriptor(
+    const Descriptor d = DescriptorOf(
         {MakeSprite("keep", 0, 0, 2, 2), MakeSprite("new", 2, 2, 2, 2), MakeSprite("edge", 6, 6, 4, 4)});
     TempDir dir;
     dir.Write("keep.png", "not a png");
@@ -266,8 +240,8 @@ TEST(UnpackWrite, ExistingFilesAreSkippedUnlessOverwritingAndFramesOffTheSheetNo
 TEST(UnpackWrite, FoldersThatCannotBeUsedFailTheirFilesOnly)
 {
     const Image sheet = PatternSheet(8, 8);
-    const Descriptor d = MakeDescriptor({MakeSprite("file/a", 0, 0, 2, 2), MakeSprite("dir", 0, 0, 2, 2),
-                                         MakeSprite("ok/b", 0, 0, 2, 2), MakeSprite("file/c/d", 0, 0, 2, 2)});
+    const Descriptor d = DescriptorOf({MakeSprite("file/a", 0, 0, 2, 2), MakeSprite("dir", 0, 0, 2, 2),
+                                       MakeSprite("ok/b", 0, 0, 2, 2), MakeSprite("file/c/d", 0, 0, 2, 2)});
     TempDir dir;
     dir.Write("file", "a file where a folder is needed");
     fs::create_directory(dir.path() / "dir.png");
@@ -290,7 +264,7 @@ TEST(UnpackWrite, FoldersThatCannotBeUsedFailTheirFilesOnly)
 TEST(UnpackWrite, NothingIsWrittenThroughALinkedFolder)
 {
     const Image sheet = PatternSheet(8, 8);
-    const Descriptor d = MakeDescriptor({MakeSprite("ui/a", 0, 0, 2, 2), MakeSprite("b", 0, 0, 2, 2)});
+    const Descriptor d = DescriptorOf({MakeSprite("ui/a", 0, 0, 2, 2), MakeSprite("b", 0, 0, 2, 2)});
     TempDir dir, elsewhere;
     fs::create_directory_symlink(elsewhere.path(), dir.path() / "ui");
     const auto results = WriteUnpack(sheet, d, PlanUnpack(d, UnpackOptions{}), dir.path(), UnpackOptions{});

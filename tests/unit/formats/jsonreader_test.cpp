@@ -30,7 +30,7 @@ TEST(JsonReader, HashAndArrayFormsGiveTheSameRecords)
     const std::string hash = "{\"frames\":{\"a.png\":{" + frameA + "},\"b\":{" + frameB + "}},\"meta\":{}}";
     const std::string array = "{\"frames\":[{\"filename\":\"a.png\"," + frameA + "},{" + frameB +
                               ",\"filename\":\"b\"}],\"meta\":{}}";
-    const std::vector<Sprite> want = {MakeSprite("a.png", 1, 2, 3, 4, true, MakeTrim(20, 30, 5, 6)),
+    const std::vector<Sprite> want = {MakeSprite("a.png", 1, 2, 3, 4, true, Trim(20, 30, 5, 6)),
                                       MakeSprite("b", 10, 20, 30, 40)};
     for (const std::string& text : {hash, array}) {
         const JsonResult r = ReadJson(text);
@@ -184,17 +184,17 @@ TEST(JsonReader, FieldsOfTheWrongTypeAreIgnored)
         {"\"filename\":\"a\",\"spriteSourceSize\":{\"x\":1,\"y\":2},\"sourceSize\":null",
          MakeSprite("a", 0, 0, 0, 0)},
         {"\"filename\":\"a\",\"spriteSourceSize\":{\"x\":\"1\",\"y\":2},\"sourceSize\":{\"w\":5,\"h\":false}",
-         MakeSprite("a", 0, 0, 0, 0, false, MakeTrim(5, 0, 0, 2))},
+         MakeSprite("a", 0, 0, 0, 0, false, Trim(5, 0, 0, 2))},
         // A frame without "frame" is still a record; the other fields are read.
         {"\"filename\":\"a\",\"rotated\":true,\"spriteSourceSize\":{\"x\":-3,\"y\":-4},\"sourceSize\":{\"w\":"
          "9,\"h\":8}",
-         MakeSprite("a", 0, 0, 0, 0, true, MakeTrim(9, 8, -3, -4))},
+         MakeSprite("a", 0, 0, 0, 0, true, Trim(9, 8, -3, -4))},
         // Members in any order; unknown ones (with nested values) skipped.
         {"\"sourceSize\":{\"w\":9,\"h\":8},\"vertices\":[[1,2],[3,{\"x\":[4]}]],\"rotated\":true,\"frame\":{"
          "\"h\":4,"
          "\"w\":3,\"y\":2,\"x\":1,\"z\":99},\"spriteSourceSize\":{\"w\":3,\"h\":4,\"x\":0,\"y\":1},"
          "\"filename\":\"a\"",
-         MakeSprite("a", 1, 2, 3, 4, true, MakeTrim(9, 8, 0, 1))},
+         MakeSprite("a", 1, 2, 3, 4, true, Trim(9, 8, 0, 1))},
         // A later member of the same key replaces the earlier one.
         {"\"filename\":\"a\",\"filename\":\"b\",\"frame\":{\"x\":1,\"y\":2},\"frame\":{\"w\":3,\"h\":4}",
          MakeSprite("b", 0, 0, 3, 4)},

@@ -1,5 +1,6 @@
 #pragma once
-// Shared helpers of the JSON reader tests: records in one expression, printable.
+// Shared helpers of the JSON reader tests: records printable (built by
+// tests/support/records.h), results compared.
 
 #include <gtest/gtest.h>
 
@@ -9,26 +10,7 @@
 
 #include "formats/jsonreader.h"
 #include "record/sprite.h"
-
-inline Sprite MakeSprite(const std::string& name, int x, int y, int w, int h, bool rotated = false,
-                         std::optional<SpriteTrim> trim = std::nullopt)
-{
-    Sprite s;
-    s.name = name;
-    s.x = x;
-    s.y = y;
-    s.w = w;
-    s.h = h;
-    s.rotated = rotated;
-    s.trim = trim;
-    return s;
-}
-
-// Source size (w, h) and the trimmed rectangle's top-left (left, top) inside it.
-inline SpriteTrim MakeTrim(int sourceW, int sourceH, int left, int top)
-{
-    return SpriteTrim{sourceW, sourceH, left, top};
-}
+#include "tests/support/records.h"
 
 inline std::ostream& operator<<(std::ostream& os, const Sprite& s)
 {

@@ -35,19 +35,19 @@ JsonResult ReadPacked(const std::string& name, const std::string& imageName = ""
 const std::vector<Sprite>& SheetSprites()
 {
     static const std::vector<Sprite> sprites = {
-        MakeSprite("bar_h.png", 1, 1, 34, 4, false, MakeTrim(36, 8, 1, 2)),
-        MakeSprite("hero_tall.png", 37, 1, 8, 33, true, MakeTrim(10, 34, 1, 1)),
-        MakeSprite("tower.png", 1, 7, 10, 28, true, MakeTrim(14, 30, 1, 2)),
-        MakeSprite("dot.png", 31, 7, 1, 1, false, MakeTrim(5, 5, 3, 1)),
-        MakeSprite("ui/button.png", 72, 1, 24, 10, false, MakeTrim(28, 14, 2, 2)),
+        MakeSprite("bar_h.png", 1, 1, 34, 4, false, Trim(36, 8, 1, 2)),
+        MakeSprite("hero_tall.png", 37, 1, 8, 33, true, Trim(10, 34, 1, 1)),
+        MakeSprite("tower.png", 1, 7, 10, 28, true, Trim(14, 30, 1, 2)),
+        MakeSprite("dot.png", 31, 7, 1, 1, false, Trim(5, 5, 3, 1)),
+        MakeSprite("ui/button.png", 72, 1, 24, 10, false, Trim(28, 14, 2, 2)),
         MakeSprite("\xe8\xa7\x92\xe8\x89\xb2/\xe5\x89\x91.png", 98, 11, 7, 23, true,
-                   MakeTrim(9, 26, 1, 2)),  // 角色/剑.png
-        MakeSprite("fx/checker.png", 98, 1, 8, 8, false, MakeTrim(8, 8, 0, 0)),
-        MakeSprite("ui/panel.png", 31, 11, 20, 16, false, MakeTrim(20, 16, 0, 0)),
-        MakeSprite("tri.png", 53, 11, 16, 16, false, MakeTrim(16, 16, 0, 0)),
-        MakeSprite("icons/star.png", 71, 13, 13, 13, false, MakeTrim(17, 17, 1, 3)),
-        MakeSprite("icons/heart", 86, 13, 13, 9, true, MakeTrim(13, 12, 0, 2)),
-        MakeSprite("ui/slider/knob.png", 1, 19, 9, 9, false, MakeTrim(15, 13, 5, 1)),
+                   Trim(9, 26, 1, 2)),  // 角色/剑.png
+        MakeSprite("fx/checker.png", 98, 1, 8, 8, false, Trim(8, 8, 0, 0)),
+        MakeSprite("ui/panel.png", 31, 11, 20, 16, false, Trim(20, 16, 0, 0)),
+        MakeSprite("tri.png", 53, 11, 16, 16, false, Trim(16, 16, 0, 0)),
+        MakeSprite("icons/star.png", 71, 13, 13, 13, false, Trim(17, 17, 1, 3)),
+        MakeSprite("icons/heart", 86, 13, 13, 9, true, Trim(13, 12, 0, 2)),
+        MakeSprite("ui/slider/knob.png", 1, 19, 9, 9, false, Trim(15, 13, 5, 1)),
     };
     return sprites;
 }
@@ -123,16 +123,16 @@ TEST(PackedSheets, Format2PlistRowsAgreeWithTheJson)
 TEST(PackedSheets, MultiTextureEntriesByImage)
 {
     const std::vector<Sprite> first = {
-        MakeSprite("bar_h.png", 1, 1, 34, 4, false, MakeTrim(36, 8, 1, 2)),
-        MakeSprite("tower.png", 1, 7, 10, 28, false, MakeTrim(14, 30, 1, 2)),
-        MakeSprite("ui/button.png", 13, 7, 24, 10, false, MakeTrim(28, 14, 2, 2)),
-        MakeSprite("ui/panel.png", 13, 19, 20, 16, true, MakeTrim(20, 16, 0, 0)),
+        MakeSprite("bar_h.png", 1, 1, 34, 4, false, Trim(36, 8, 1, 2)),
+        MakeSprite("tower.png", 1, 7, 10, 28, false, Trim(14, 30, 1, 2)),
+        MakeSprite("ui/button.png", 13, 7, 24, 10, false, Trim(28, 14, 2, 2)),
+        MakeSprite("ui/panel.png", 13, 19, 20, 16, true, Trim(20, 16, 0, 0)),
     };
     const std::vector<Sprite> second = {
-        MakeSprite("hero_tall.png", 1, 1, 8, 33, false, MakeTrim(10, 34, 1, 1)),
-        MakeSprite("\xe8\xa7\x92\xe8\x89\xb2/\xe5\x89\x91.png", 11, 1, 7, 23, true, MakeTrim(9, 26, 1, 2)),
-        MakeSprite("icons/star.png", 11, 10, 13, 13, false, MakeTrim(17, 17, 1, 3)),
-        MakeSprite("icons/heart", 26, 10, 13, 9, false, MakeTrim(13, 12, 0, 2)),
+        MakeSprite("hero_tall.png", 1, 1, 8, 33, false, Trim(10, 34, 1, 1)),
+        MakeSprite("\xe8\xa7\x92\xe8\x89\xb2/\xe5\x89\x91.png", 11, 1, 7, 23, true, Trim(9, 26, 1, 2)),
+        MakeSprite("icons/star.png", 11, 10, 13, 13, false, Trim(17, 17, 1, 3)),
+        MakeSprite("icons/heart", 26, 10, 13, 9, false, Trim(13, 12, 0, 2)),
     };
     const struct {
         const char* asked;

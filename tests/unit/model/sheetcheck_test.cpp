@@ -12,12 +12,6 @@
 
 namespace {
 
-Sprite Trimmed(Sprite sprite, int sourceW, int sourceH, int left, int top)
-{
-    sprite.trim = SpriteTrim{sourceW, sourceH, left, top};
-    return sprite;
-}
-
 Sprite WithAliases(Sprite sprite, std::vector<std::string> aliases)
 {
     sprite.aliases = std::move(aliases);
@@ -52,7 +46,7 @@ std::vector<Finding> Findings(const SheetCheck& check)
 std::vector<Sprite> CleanFrames()
 {
     return {
-        Trimmed(MakeSprite("a.png", 0, 0, 10, 32), 12, 32, 2, 0),
+        MakeSprite("a.png", 0, 0, 10, 32, false, Trim(12, 32, 2, 0)),
         MakeSprite("b.png", 10, 0, 32, 20, true),  // covers columns 10..29, rows 0..31
         WithAliases(MakeSprite("c.png", 30, 0, 34, 32), {"c-again.png"}),
     };
@@ -73,7 +67,8 @@ TEST(CheckSheet, EveryKindOfProblem)
     frames.push_back(MakeSprite("b.png", 0, 0, 0, 4));              // 4: duplicate, no pixels
     frames.push_back(MakeSprite("wide.png", 60, 0, 5, 1));          // 5: outside, overlaps 2
     frames.push_back(MakeSprite("turned.png", 0, 30, 1, 3, true));  // 6: overlaps 0 (3 columns, 1 row)
-    frames.push_back(Trimmed(MakeSprite("t.png", -1, 0, 4, 4), 4, 4, 1, 0));  // 7: outside, trim, overlaps 0
+    frames.push_back(
+        MakeSprite("t.png", -1, 0, 4, 4, false, Trim(4, 4, 1, 0)));  // 7: outside, trim, overlaps 0
     frames.push_back(WithAliases(MakeSprite("al.png", 0, 0, 0, 0), {"x", "a.png", "al.png"}));  // 8
     const SheetCheck check = CheckSheet(Frames(frames), SheetSize{64, 32});
     EXPECT_EQ(Findings(check), (std::vector<Finding>{
@@ -112,7 +107,7 @@ TEST(CheckSheet, TrimEdges)
         bool outside;
     } cases[] = {{0, 0, false}, {4, 2, false}, {5, 0, true}, {0, 3, true}, {-1, 0, true}, {0, -1, true}};
     for (const auto& c : cases) {
-        const Descriptor d = Frames({Trimmed(MakeSprite("t", 0, 0, 4, 4), 8, 6, c.left, c.top)});
+        const Descriptor d = Frames({MakeSprite("t", 0, 0, 4, 4, false, Trim(8, 6, c.left, c.top))});
         EXPECT_EQ(CheckSheet(d, SheetSize{4, 4}).problems.size(), c.outside ? 1u : 0u)
             << c.left << "," << c.top;
     }

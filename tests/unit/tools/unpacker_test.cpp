@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codec/png.h"
+#include "tests/support/sheetfiles.h"
 #include "tests/unit/core/testfiles.h"
 #include "tests/unit/tools/process.h"
 
@@ -43,25 +44,6 @@ fs::path Stage(const fs::path& folder, const fs::path& sheet, const fs::path& de
     fs::copy_file(RequireFixture(sheet), png);
     fs::copy_file(RequireFixture(descriptor), folder / fs::u8path(base + descriptor.extension().u8string()));
     return png;
-}
-
-// Every file and folder below root, relative, "/" between parts (folders end in "/").
-std::set<std::string> Tree(const fs::path& root)
-{
-    std::set<std::string> entries;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        const std::string rel = fs::relative(e.path(), root).generic_u8string();
-        entries.insert(e.is_directory() ? rel + "/" : rel);
-    }
-    return entries;
-}
-
-Image Decoded(const fs::path& file)
-{
-    Image image;
-    std::string error;
-    EXPECT_TRUE(DecodePng(testfiles::ToCString(file), image, error)) << file << ": " << error;
-    return image;
 }
 
 // Empty when the images are alike: the same size, the same alpha everywhere and
@@ -250,8 +232,7 @@ void WriteSheet(const fs::path& path)
     Image sheet;
     sheet.width = sheet.height = 8;
     sheet.rgba.assign(8 * 8 * 4, 0xC0);
-    std::string error;
-    ASSERT_TRUE(EncodePng(sheet, testfiles::ToCString(path), error)) << error;
+    WritePng(sheet, path);
 }
 
 std::string JsonString(const std::string& text)
