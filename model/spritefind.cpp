@@ -43,22 +43,38 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
-// Folds `text` into `out` (cleared first). Bytes that are no well-formed UTF-8
-// sequence are copied as they are.
+// ASCII capitals to small letters; every other byte as it is.
+struct AsciiFold {
+    unsigned char to[256];
+    AsciiFold()
+    {
+        for (int i = 0; i < 256; ++i) to[i] = (i >= 'A' && i <= 'Z') ? (unsigned char)(i + 32) : (unsigned char)i;
+    }
+};
+const AsciiFold kAscii;
+
+// Folds `text` into `out`. Bytes that are no well-formed UTF-8 sequence are copied
+// as they are. Names are mostly ASCII: those take one pass through a table.
 void FoldInto(const std::string& text, std::string& out)
 {
-    out.clear();
     const size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
+    out.resize(n);
+    const unsigned char* from = reinterpret_cast<const unsigned char*>(text.data());
+    char* to = &out[0];
+    size_t i = 0;
+    for (; i < n && from[i] < 0x80; ++i) to[i] = char(kAscii.to[from[i]]);
+    if (i == n) return;
+    out.resize(i);
+    while (i < n) {
+        const unsigned char b = from[i];
         if (b < 0x80) {
-            out += (b >= 'A' && b <= 'Z') ? char(b + 32) : char(b);
+            out += char(kAscii.to[b]);
             ++i;
             continue;
         }
         // Only two-byte sequences hold letters that fold (all below U+0800).
-        if ((b & 0xE0) == 0xC0 && i + 1 < n && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-            const char32_t c = (char32_t(b & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
+        if ((b & 0xE0) == 0xC0 && i + 1 < n && (from[i + 1] & 0xC0) == 0x80) {
+            const char32_t c = (char32_t(b & 0x1F) << 6) | (from[i + 1] & 0x3F);
             if (c >= 0x80) {
                 AppendUtf8(out, FoldCodePoint(c));
                 i += 2;
@@ -72,8 +88,7 @@ void FoldInto(const std::string& text, std::string& out)
 
 bool Contains(const std::string& haystack, const std::string& needle)
 {
-    if (needle.size() > haystack.size()) return false;
-    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+    return haystack.size() >= needle.size() && haystack.find(needle) != std::string::npos;
 }
 
 }  // namespace

@@ -75,16 +75,20 @@ uint32_t Mean4(uint32_t p, uint32_t q, uint32_t r, uint32_t s)
     return out;
 }
 
-// Bilinear mix of four premultiplied pixels with weights wx, wy in [0, 256].
+// a + (b - a) * w / 128 for each of the four channels at once, w in [0, 128]: red
+// and blue, then alpha and green, each pair in the 16-bit halves of one word.
+uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w)
+{
+    const uint32_t keep = 128 - w;
+    const uint32_t rb = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * w + 0x00400040u) >> 7;
+    const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * w + 0x00400040u) >> 7;
+    return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
+}
+
+// Bilinear mix of four premultiplied pixels with weights wx, wy in [0, 128].
 uint32_t Bilinear(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t wx, uint32_t wy)
 {
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 24; shift += 8) {
-        const uint32_t top = Channel(p00, shift) * (256 - wx) + Channel(p01, shift) * wx;
-        const uint32_t bottom = Channel(p10, shift) * (256 - wx) + Channel(p11, shift) * wx;
-        out |= ((top * (256 - wy) + bottom * wy + 32768) >> 16) << shift;
-    }
-    return out;
+    return Lerp(Lerp(p00, p01, wx), Lerp(p10, p11, wx), wy);
 }
 
 // floor(v) as an int, saturated at +-2^30.
@@ -159,7 +163,7 @@ Taps MakeTaps(int begin, int end, double (SheetZoom::*sheetAt)(int) const, const
         const double at = u * factor - 0.5;
         const double floor = std::floor(at);
         const int x0 = int(floor);
-        const uint32_t w = uint32_t(std::lround((at - floor) * 256));
+        const uint32_t w = uint32_t(std::lround((at - floor) * 128));
         taps.first[i] = std::max(0, std::min(levelSize - 1, x0));
         taps.second[i] = std::max(0, std::min(levelSize - 1, x0 + 1));
         taps.weight[i] = w;
@@ -167,22 +171,26 @@ Taps MakeTaps(int begin, int end, double (SheetZoom::*sheetAt)(int) const, const
     return taps;
 }
 
-template <class Fetch>
-void RenderSmoothFrom(const TargetRows& target, Span xs, Span ys, const Taps& across, const Taps& down, Fetch fetch)
+// Straight pixels (the sheet itself) are premultiplied as they are read.
+template <bool kStraight>
+void RenderSmoothFrom(const TargetRows& target, Span xs, Span ys, const Taps& across, const Taps& down,
+                      const uint32_t* pixels, size_t stride)
 {
     const int n = xs.end - xs.begin;
+    const auto read = [](const uint32_t* row, int x) { return kStraight ? Premultiply(row[x]) : row[x]; };
     for (int cy = ys.begin; cy < ys.end; ++cy) {
         const size_t j = size_t(cy - ys.begin);
         if (down.first[j] < 0) continue;
-        const int y0 = down.first[j], y1 = down.second[j];
+        const uint32_t* row0 = pixels + size_t(down.first[j]) * stride;
+        const uint32_t* row1 = pixels + size_t(down.second[j]) * stride;
         const uint32_t wy = down.weight[j];
         uint32_t* to = target.data + size_t(cy - target.top) * target.stride + size_t(xs.begin - target.left);
         for (int i = 0; i < n; ++i) {
             const int x0 = across.first[size_t(i)];
             if (x0 < 0) continue;
             const int x1 = across.second[size_t(i)];
-            const uint32_t p =
-                Bilinear(fetch(x0, y0), fetch(x1, y0), fetch(x0, y1), fetch(x1, y1), across.weight[size_t(i)], wy);
+            const uint32_t p = Bilinear(read(row0, x0), read(row0, x1), read(row1, x0), read(row1, x1),
+                                        across.weight[size_t(i)], wy);
             to[i] = BlendPremultiplied(p, to[i]);
         }
     }
@@ -200,14 +208,10 @@ bool RenderSmooth(const SheetZoom& zoom, const PixelRows& sheet, ZoomPyramid& py
     const Taps across = MakeTaps(xs.begin, xs.end, &SheetZoom::SheetU, zoom, sheet.width, factor, width);
     const Taps down = MakeTaps(ys.begin, ys.end, &SheetZoom::SheetV, zoom, sheet.height, factor, height);
     if (level == 0) {
-        RenderSmoothFrom(target, xs, ys, across, down,
-                         [&](int x, int y) { return Premultiply(sheet.At(x, y)); });
+        RenderSmoothFrom<true>(target, xs, ys, across, down, sheet.data, sheet.stride);
     } else {
         const ZoomPyramid::Level& from = pyramid.At(level);
-        const uint32_t* pixels = from.pixels.data();
-        const size_t stride = size_t(from.width);
-        RenderSmoothFrom(target, xs, ys, across, down,
-                         [&](int x, int y) { return pixels[size_t(y) * stride + size_t(x)]; });
+        RenderSmoothFrom<false>(target, xs, ys, across, down, from.pixels.data(), size_t(from.width));
     }
     return true;
 }

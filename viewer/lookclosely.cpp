@@ -295,14 +295,17 @@ void CLumbrackDlg::FindNext(bool down)
     try {
         const CString text = m_findWhat;
         const bool matchCase = (m_find.Flags & FR_MATCHCASE) != 0;
-        const FindResult found =
-            m_view.Find(EncodeUtf8(text), m_listCtrl.GetNextItem(-1, LVNI_SELECTED), down, matchCase);
+        const int from = m_listCtrl.GetNextItem(-1, LVNI_SELECTED);
+        const FindResult found = m_view.Find(EncodeUtf8(text), from, down, matchCase);
         if (found.row < 0) {
             ::MessageBeep(MB_OK);
             ShowInfo(CString(L"找不到“") + text + L"”");
             return;
         }
         if (found.wrapped) ::MessageBeep(MB_OK);
+        // The row selected until now is let go first: a single-selection list of
+        // many rows (Wine's, measured) otherwise visits every row to deselect it.
+        if (from >= 0 && from != found.row) m_listCtrl.SetItemState(from, 0, LVIS_SELECTED | LVIS_FOCUSED);
         m_listCtrl.SetItemState(found.row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         m_listCtrl.SendMessage(LVM_ENSUREVISIBLE, WPARAM(found.row), FALSE);
         MarkSelectedRow();
