@@ -85,12 +85,6 @@ uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w)
     return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
 }
 
-// Bilinear mix of four premultiplied pixels with weights wx, wy in [0, 128].
-uint32_t Bilinear(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t wx, uint32_t wy)
-{
-    return Lerp(Lerp(p00, p01, wx), Lerp(p10, p11, wx), wy);
-}
-
 // floor(v) as an int, saturated at +-2^30.
 int FloorInt(double v)
 {
@@ -171,27 +165,42 @@ Taps MakeTaps(int begin, int end, double (SheetZoom::*sheetAt)(int) const, const
     return taps;
 }
 
-// Straight pixels (the sheet itself) are premultiplied as they are read.
+// Straight pixels (the sheet itself) are premultiplied as they are read. Each level
+// row is mixed across once into a line of client columns, kept while the next
+// client rows still need it; the client rows then mix two such lines.
 template <bool kStraight>
 void RenderSmoothFrom(const TargetRows& target, Span xs, Span ys, const Taps& across, const Taps& down,
                       const uint32_t* pixels, size_t stride)
 {
     const int n = xs.end - xs.begin;
     const auto read = [](const uint32_t* row, int x) { return kStraight ? Premultiply(row[x]) : row[x]; };
+    std::vector<uint32_t> lines[2] = {std::vector<uint32_t>(size_t(n)), std::vector<uint32_t>(size_t(n))};
+    int lineRow[2] = {-1, -1};
+    // The line of level row y; the line of row `keep` stays.
+    const auto line = [&](int y, int keep) -> const uint32_t* {
+        for (int k = 0; k < 2; ++k)
+            if (lineRow[k] == y) return lines[k].data();
+        const int slot = lineRow[0] == keep ? 1 : 0;
+        uint32_t* out = lines[slot].data();
+        const uint32_t* row = pixels + size_t(y) * stride;
+        for (int i = 0; i < n; ++i) {
+            const int x0 = across.first[size_t(i)];
+            out[i] = x0 < 0 ? 0 : Lerp(read(row, x0), read(row, across.second[size_t(i)]), across.weight[size_t(i)]);
+        }
+        lineRow[slot] = y;
+        return out;
+    };
     for (int cy = ys.begin; cy < ys.end; ++cy) {
         const size_t j = size_t(cy - ys.begin);
         if (down.first[j] < 0) continue;
-        const uint32_t* row0 = pixels + size_t(down.first[j]) * stride;
-        const uint32_t* row1 = pixels + size_t(down.second[j]) * stride;
+        const int y0 = down.first[j], y1 = down.second[j];
+        const uint32_t* top = line(y0, y1);
+        const uint32_t* bottom = line(y1, y0);
         const uint32_t wy = down.weight[j];
         uint32_t* to = target.data + size_t(cy - target.top) * target.stride + size_t(xs.begin - target.left);
         for (int i = 0; i < n; ++i) {
-            const int x0 = across.first[size_t(i)];
-            if (x0 < 0) continue;
-            const int x1 = across.second[size_t(i)];
-            const uint32_t p = Bilinear(read(row0, x0), read(row0, x1), read(row1, x0), read(row1, x1),
-                                        across.weight[size_t(i)], wy);
-            to[i] = BlendPremultiplied(p, to[i]);
+            if (across.first[size_t(i)] < 0) continue;
+            to[i] = BlendPremultiplied(Lerp(top[i], bottom[i], wy), to[i]);
         }
     }
 }
