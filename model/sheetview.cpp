@@ -10,6 +10,7 @@ void SheetView::Clear()
     m_width = 0;
     m_height = 0;
     m_scale = 0;
+    m_zoom.Reset(0, 0);
     ClearRows();
 }
 
@@ -27,6 +28,7 @@ void SheetView::ShowSheet(float width, float height)
     m_width = width;
     m_height = height;
     m_scale = ComputeScale(width, height);
+    m_zoom.Reset(width, height);
 }
 
 void SheetView::SetSprites(Descriptor descriptor)
@@ -42,7 +44,8 @@ void SheetView::SetSprites(Descriptor descriptor)
 
 CString SheetView::InfoLine(const CString& text) const
 {
-    return text.IsEmpty() ? DimensionLine(m_width, m_height, m_scale) : text;
+    const float scale = m_zoom.IsFit() ? m_scale : float(m_zoom.Scale());
+    return text.IsEmpty() ? DimensionLine(m_width, m_height, scale) : text;
 }
 
 CString SheetView::Cell(int row, int column) const
@@ -85,7 +88,9 @@ int SheetView::FindRow(const CString& text, int start, bool whole, bool wrap) co
 int SheetView::RowAt(int clientX, int clientY) const
 {
     if (m_hitRects.empty()) return -1;
-    const SheetPoint pt = ClientToSheet(clientX, clientY, m_scale);
+    if (!m_zoom.IsFit() && !SheetZoom::InArea(clientX, clientY)) return -1;
+    const SheetPoint pt =
+        m_zoom.IsFit() ? ClientToSheet(clientX, clientY, m_scale) : m_zoom.ClientToSheetPixel(clientX, clientY);
     // The last sprite listed wins: scan from the end and stop at the first hit.
     for (size_t i = m_hitRects.size(); i-- > 0;)
         if (m_hitRects[i].Holds(pt)) return int(i);
@@ -95,7 +100,59 @@ int SheetView::RowAt(int clientX, int clientY) const
 bool SheetView::MarkRow(int row)
 {
     if (row < 0 || row >= RowCount()) return false;
-    m_mark = MarkOf(SpriteAt(row), m_scale);
     m_markedRow = row;
+    Remark();
     return true;
+}
+
+void SheetView::Remark()
+{
+    if (m_markedRow < 0 || m_markedRow >= RowCount()) return;
+    const Sprite& sprite = SpriteAt(m_markedRow);
+    m_mark = m_zoom.IsFit() ? MarkOf(sprite, m_scale) : m_zoom.MarkOf(sprite);
+}
+
+bool SheetView::Moved(bool changed)
+{
+    if (changed) Remark();
+    return changed;
+}
+
+bool SheetView::ZoomStep(bool in, int clientX, int clientY)
+{
+    return Moved(m_zoom.Step(in, clientX, clientY));
+}
+
+bool SheetView::ZoomStepAtCentre(bool in)
+{
+    return Moved(m_zoom.StepAtCentre(in));
+}
+
+bool SheetView::ZoomTo(double scale, int clientX, int clientY)
+{
+    return Moved(m_zoom.ZoomTo(scale, clientX, clientY));
+}
+
+bool SheetView::ZoomToFit()
+{
+    return Moved(m_zoom.ToFit());
+}
+
+bool SheetView::Pan(double dx, double dy)
+{
+    return Moved(m_zoom.PanBy(dx, dy));
+}
+
+bool SheetView::KeepZoom(const SheetZoom& before)
+{
+    return Moved(m_zoom.Keep(before));
+}
+
+bool SheetView::RevealRow(int row)
+{
+    if (m_zoom.IsFit() || row < 0 || row >= RowCount()) return false;
+    const Sprite& sprite = SpriteAt(row);
+    if (m_zoom.ShowsWhole(sprite)) return false;
+    return Moved(m_zoom.CentreOn(double(sprite.x) + sprite.SheetWidth() / 2.0,
+                                 double(sprite.y) + sprite.SheetHeight() / 2.0));
 }

@@ -5,12 +5,17 @@
 // under a client point, the mark of a row, the info line. Portable.
 //
 // The empty view (nothing shown) has size 0 x 0 and scale 0: no point hits anything.
+//
+// A show gives the fit view; the user may then zoom and pan (SheetZoom): hover,
+// click, mark and the info line follow the view shown.
 
 #include <string>
 #include <vector>
 
 #include "framework/core/cstring.h"
 #include "model/sheetgeometry.h"
+#include "model/sheetzoom.h"
+#include "model/spritefind.h"
 #include "record/sprite.h"
 
 class SheetView {
@@ -28,12 +33,31 @@ public:
 
     float Width() const { return m_width; }
     float Height() const { return m_height; }
+    // The fit scale that "显示图像" computes.
     float Scale() const { return m_scale; }
     // The sheet's drawn size in client pixels.
     int DrawnWidth() const { return DrawnExtent(m_width, m_scale); }
     int DrawnHeight() const { return DrawnExtent(m_height, m_scale); }
 
-    // The info line for `text`: the dimension line when it is empty, else the text.
+    // How the sheet lies in the area now; the fit view after a show.
+    const SheetZoom& Zoom() const { return m_zoom; }
+    bool IsFit() const { return m_zoom.IsFit(); }
+    // Zoom steps and pans (SheetZoom); each keeps the mark on its sprite. False when
+    // the view stayed as it was.
+    bool ZoomStep(bool in, int clientX, int clientY);
+    bool ZoomStepAtCentre(bool in);
+    bool ZoomTo(double scale, int clientX, int clientY);
+    bool ZoomToFit();
+    bool Pan(double dx, double dy);
+    // The view of the same sheet before it was shown again: kept when the size is
+    // the same (see SheetZoom::Keep).
+    bool KeepZoom(const SheetZoom& before);
+    // In a zoomed view, centres the sprite of `row` when the area does not show it
+    // whole. False when the view stayed as it was.
+    bool RevealRow(int row);
+
+    // The info line for `text`: the dimension line (with the scale shown now) when
+    // it is empty, else the text.
     CString InfoLine(const CString& text) const;
 
     int RowCount() const { return int(m_sprites.size()); }
@@ -46,8 +70,15 @@ public:
     // first when `wrap`. -1 when no row matches or the text is empty.
     int FindRow(const CString& text, int start, bool whole, bool wrap) const;
 
+    // The next (previous) row whose sprite's name holds `text` (UTF-8), from row
+    // `from` on (FindSprite).
+    FindResult Find(const std::string& text, int from, bool down, bool matchCase) const
+    {
+        return FindSprite(m_sprites, RowCount(), text, from, down, matchCase);
+    }
+
     // The row of the sprite under client point (x, y): of several, the one listed
-    // last; -1 when no sprite is there.
+    // last; -1 when no sprite is there. A zoomed view hits nothing outside the area.
     int RowAt(int clientX, int clientY) const;
 
     // Outlines the sprite of `row`; a row out of range changes nothing (false).
@@ -72,4 +103,10 @@ private:
     std::vector<HitRect> m_hitRects;
     MarkRect m_mark{0, 0, 0, 0};
     int m_markedRow = -1;
+    SheetZoom m_zoom;
+
+    // The mark's rectangle again for the view shown now.
+    void Remark();
+    // After a change of the view: the mark follows; passes `changed` on.
+    bool Moved(bool changed);
 };

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include "framework/core/utf8.h"
 #include "model/viewtexts.h"
@@ -107,6 +108,13 @@ BEGIN_MESSAGE_MAP(CLumbrackDlg, CDialog)
     ON_NOTIFY(LVN_ODFINDITEMW, IDC_SPRITE_LIST, &CLumbrackDlg::OnFindItemSpriteList)
     ON_WM_SYSCOLORCHANGE()
     ON_WM_CONTEXTMENU()
+    ON_MESSAGE(WM_MOUSEWHEEL, &CLumbrackDlg::OnMouseWheelMsg)
+    ON_MESSAGE(WM_MBUTTONDOWN, &CLumbrackDlg::OnMButtonDownMsg)
+    ON_MESSAGE(WM_MBUTTONUP, &CLumbrackDlg::OnMButtonUpMsg)
+    ON_MESSAGE(WM_RBUTTONDOWN, &CLumbrackDlg::OnRButtonDownMsg)
+    ON_MESSAGE(WM_RBUTTONUP, &CLumbrackDlg::OnRButtonUpMsg)
+    ON_MESSAGE(WM_CAPTURECHANGED, &CLumbrackDlg::OnCaptureChangedMsg)
+    ON_MESSAGE(WM_DROPFILES, &CLumbrackDlg::OnDropFilesMsg)
 END_MESSAGE_MAP()
 
 void CLumbrackDlg::DoDataExchange(CDataExchange* pDX)
@@ -138,6 +146,9 @@ BOOL CLumbrackDlg::OnInitDialog()
     CString cStrUrl = LUMBRACK_LINK_TARGET;
     m_link.SetTarget(cStrUrl);
     m_link.SetUnderlineMode(0);
+    // Files dropped from Explorer are shown; the template's extended style stays
+    // as it is, the system adds WS_EX_ACCEPTFILES.
+    ::DragAcceptFiles(m_hWnd, TRUE);
 
     ResetView();
 
@@ -164,6 +175,7 @@ void CLumbrackDlg::ResetView()
     m_strDescriptorPath.Empty();
     m_view.Clear();
     m_picture.Forget();
+    m_zoomed.Forget();
     m_stFileName.SetWindowText(L"");
     m_stInfo.SetWindowText(L"");
     m_listCtrl.DeleteAllItems();
@@ -265,18 +277,22 @@ void CLumbrackDlg::OnBnClickedShow()
         // Watched before the files are read: a change made while they are read is
         // seen too.
         WatchShownSheet();
+        // The pixels kept for zooming go before the file is decoded again.
+        m_zoomed.Forget();
         bool image = false;
         {
             // One decode gives the sheet's size and the picture the paints show;
             // the file is let go before the descriptor is read. Its identity is
             // read first: a change during the decode is seen by the next paint.
             const FileStamp stamp = FileStamp::Of(m_strImagePath);
-            const LoadedImage loaded(m_strImagePath);
+            LoadedImage loaded(m_strImagePath);
             image = bool(loaded);
             m_view.ShowSheet(float(loaded.Width()), float(loaded.Height()));
             const RECT drawn = {kImageLeft, kImageTop, kImageLeft + m_view.DrawnWidth(),
                                 kImageTop + m_view.DrawnHeight()};
             m_picture.Draw(m_hWnd, loaded.Get(), drawn, stamp);
+            // The same decode is what a zoomed view draws from.
+            m_zoomed.Keep(loaded, stamp);
         }
         // A sheet that cannot be loaded is said first, and its message stays: the
         // descriptor is still read and its rows listed.
@@ -362,6 +378,13 @@ void CLumbrackDlg::OnPaint()
     CDialog::OnPaint();
     CClientDC dc(this);
     PaintSheet(dc);
+    if (!m_view.IsFit()) {
+        // Zoomed: the mark is drawn only for a marked sprite, and never beyond the
+        // area's 2-pixel ring (the list and the texts beside it stay uncovered).
+        if (m_view.MarkedRow() < 0) return;
+        const RECT ring = ZoomedSheet::Covered();
+        ::IntersectClipRect(dc.GetSafeHdc(), ring.left, ring.top, ring.right, ring.bottom);
+    }
     const MarkRect& mark = m_view.Mark();
     CPen pen(PS_SOLID, 2, RGB(255, 0, 0));
     CSelectObject selected(dc, pen);
@@ -378,11 +401,17 @@ void CLumbrackDlg::PaintSheet(CDC& dc)
     // The sheet always shows the file's present content: only when its identity
     // changed since the picture was made is it decoded and drawn again.
     const FileStamp stamp = FileStamp::Of(m_strImagePath);
+    if (!m_view.IsFit()) {
+        m_zoomed.Paint(m_hWnd, dc.GetSafeHdc(), m_view.Zoom(), m_strImagePath, stamp);
+        return;
+    }
     if (!m_picture.IsOf(m_hWnd, stamp)) {
-        const LoadedImage loaded(m_strImagePath);
+        m_zoomed.Forget();
+        LoadedImage loaded(m_strImagePath);
         const RECT drawn = {kImageLeft, kImageTop, kImageLeft + m_view.DrawnWidth(),
                             kImageTop + m_view.DrawnHeight()};
         m_picture.Draw(m_hWnd, loaded.Get(), drawn, stamp);
+        m_zoomed.Keep(loaded, stamp);
     }
     m_picture.CopyTo(dc);
 }
@@ -397,6 +426,7 @@ void CLumbrackDlg::OnSysColorChange()
 void CLumbrackDlg::OnMouseMove(UINT nFlags, CPoint point)
 {
     CWnd::OnMouseMove(nFlags, point);
+    if (PanTo(point)) return;
     const int row = m_view.RowAt(point.x, point.y);
     if (row < 0) return;
     try {
@@ -454,17 +484,32 @@ void CLumbrackDlg::MarkSelectedRow()
     // The mark comes from the row's record in the model, not from the list's texts.
     // Only where the mark was and where it goes is painted again.
     const RECT before = MarkArea(m_view.Mark());
-    if (!m_view.MarkRow(m_listCtrl.GetNextItem(-1, LVNI_SELECTED))) return;
+    const int row = m_listCtrl.GetNextItem(-1, LVNI_SELECTED);
+    if (!m_view.MarkRow(row)) return;
+    if (!m_view.IsFit()) {
+        // Zoomed: the area is drawn whole, panned to the sprite when it is not all
+        // in view; no erase, the draw covers it.
+        m_view.RevealRow(row);
+        const RECT shown = ShownRect();
+        InvalidateRect(&shown, FALSE);
+        return;
+    }
     InvalidateRect(&before, TRUE);
     const RECT after = MarkArea(m_view.Mark());
     InvalidateRect(&after, TRUE);
 }
 
+RECT CLumbrackDlg::ShownRect() const
+{
+    if (!m_view.IsFit()) return ZoomedSheet::Covered();
+    return RECT{kImageLeft, kImageTop, kImageLeft + m_view.DrawnWidth(), kImageTop + m_view.DrawnHeight()};
+}
+
 void CLumbrackDlg::InvalidateShown()
 {
-    const RECT sheet = {kImageLeft, kImageTop, kImageLeft + m_view.DrawnWidth(),
-                        kImageTop + m_view.DrawnHeight()};
+    const RECT sheet = ShownRect();
     InvalidateRect(&sheet, TRUE);
+    if (!m_view.IsFit()) return;  // the mark lies within the area's ring
     const RECT mark = MarkArea(m_view.Mark());
     InvalidateRect(&mark, TRUE);
 }

@@ -6,6 +6,8 @@
 // this class moves values between window messages and that model. The list holds no
 // rows of its own (an owner-data list): it asks the model for each text it shows.
 // The paint draws a picture of the sheet kept since the last decode of its file.
+// The user may zoom and pan the sheet area (wheel, Ctrl with +, -, 0, 1, a middle or
+// right drag), find a sprite by name (Ctrl+F, F3) and drop a file on the window.
 //
 // Members are public so that window tests can read the state behind what is shown.
 
@@ -16,6 +18,9 @@
 #include "viewer/folderwatch.h"
 #include "viewer/sheetpicture.h"
 #include "viewer/exportrun.h"
+#include "viewer/zoomedsheet.h"
+
+#include <commdlg.h>
 
 class CLumbrackDlg : public CDialog {
 public:
@@ -108,6 +113,46 @@ public:
     // Shift+F10 for the selected row (viewer/contextmenu.h).
     void OnContextMenu(CWnd* pWnd, CPoint point);
 
+    // Looking closely (lookclosely.cpp): zoom and pan, find by name, dropped files.
+    ZoomedSheet m_zoomed;       // the pixels a zoomed view draws from
+    int m_wheelRest = 0;        // wheel movement short of a whole step
+    UINT m_panButton = 0;       // MK_MBUTTON or MK_RBUTTON while that button is down for a pan
+    bool m_panned = false;      // the pointer moved beyond the drag distance since the press
+    CPoint m_panFrom;           // where the press was, client pixels
+    CPoint m_panLast;           // where the last pan step ended
+    HWND m_hFindDlg = nullptr;  // the Find dialog while it is open
+    FINDREPLACEW m_find = {};   // what it searches for; kept while the window lives
+    wchar_t m_findWhat[256] = L"";
+    // Modeless Find dialog and the zoom keys: whatever control has the focus.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The Find dialog's registered message has no fixed number for the map.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Zooms by a wheel's movement at screen point `at` when it lies over the sheet
+    // area; a wheel over the list goes to the list. False: not ours.
+    bool RouteWheel(HWND target, int delta, POINT at);
+    // After a zoom step: the area painted now and the dimension line with the scale.
+    void ZoomChanged(bool wasFit);
+    // Ctrl+F: opens the Find dialog (or brings it forward).
+    void OpenFind();
+    // Selects, shows and outlines the next (previous) sprite whose name holds the
+    // Find dialog's text; a beep when the search wrapped, a beep and a message when
+    // none does.
+    void FindNext(bool down);
+    LRESULT OnFindMessage(const FINDREPLACEW& find);
+    LRESULT OnMouseWheelMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMButtonDownMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMButtonUpMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRButtonDownMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRButtonUpMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCaptureChangedMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDropFilesMsg(WPARAM wParam, LPARAM lParam);
+    // A press of `button` that may start a pan; false when it does not.
+    bool BeginPan(UINT button, CPoint point);
+    // The pointer moved while a pan button is held; false when no pan is going on.
+    bool PanTo(CPoint point);
+    // The pan button released: true when it panned (the release is then no click).
+    bool EndPan();
+
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -116,6 +161,10 @@ private:
     // Has the shown sheet and its mark painted again (and nothing else).
     void InvalidateShown();
     // Outlines the sprite of the list's selected row; nothing when none is selected.
+    // A zoomed view pans to it when the area does not show it whole.
     void MarkSelectedRow();
+    // The client rectangle the sheet is drawn in now: the drawn sheet in the fit
+    // view, the area and its ring in a zoomed one.
+    RECT ShownRect() const;
     void CopyToClipboard(const CString& name);
 };

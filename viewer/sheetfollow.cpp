@@ -125,7 +125,15 @@ void CLumbrackDlg::ReshowKeepingPlace()
     } catch (...) {
         // Memory ran out copying the names: shown again from the top, nothing kept.
     }
+    // The view stays where the user zoomed and panned it when the sheet kept its size.
+    const SheetZoom zoom = m_view.Zoom();
     OnBnClickedShow();
+    const CString fitLine = m_view.InfoLine(CString());
+    if (m_view.KeepZoom(zoom)) {
+        if (m_stInfo.GetWindowText().Compare(fitLine) == 0) ShowInfo(CString());
+        const RECT shown = ZoomedSheet::Covered();
+        InvalidateRect(&shown, FALSE);
+    }
     if (!placed) return;
     const NewPlace place = PlaceAfterReshow(old, m_view);
     if (place.marked >= 0 && m_view.MarkRow(place.marked)) Invalidate(TRUE);

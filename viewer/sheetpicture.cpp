@@ -115,6 +115,17 @@ LoadedImage::~LoadedImage()
     if (m_pixels) ::VirtualFree(m_pixels, 0, MEM_RELEASE);
 }
 
+void* LoadedImage::TakePixels()
+{
+    if (!m_pixels) return nullptr;
+    // The bitmap only wraps the pixels: let it go, keep them.
+    if (m_image) GdipDisposeImage(m_image);
+    m_image = nullptr;
+    void* pixels = m_pixels;
+    m_pixels = nullptr;
+    return pixels;
+}
+
 UINT LoadedImage::Width() const
 {
     UINT width = 0;

@@ -58,6 +58,10 @@ public:
     Gdiplus::GpImage* Get() const { return m_image; }
     // True when the pixels were decoded here rather than by GDI+'s loader.
     bool DecodedHere() const { return m_pixels != nullptr; }
+    // Hands the pixels decoded here over to the caller, who frees them with
+    // VirtualFree (MEM_RELEASE): rows of Width() pixels, 0xAARRGGBB, top-down. The
+    // image is empty afterwards. Null when they were not decoded here.
+    void* TakePixels();
 
 private:
     bool DecodeOwn(const CString& path);

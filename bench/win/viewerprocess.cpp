@@ -35,7 +35,7 @@ bool Settle(HWND window, int timeoutMs)
 }  // namespace
 
 Figures Measure(const std::wstring& exe, const std::wstring& png, int rows, POINT probe, int markRow,
-                int timeoutMs)
+                int timeoutMs, bool zoomWalk)
 {
     Figures f;
     std::wstring commandLine = L"\"" + exe + L"\" \"" + png + L"\"";
@@ -73,6 +73,16 @@ Figures Measure(const std::wstring& exe, const std::wstring& png, int rows, POIN
                      MAKELPARAM(row.left + 10, (row.top + row.bottom) / 2));
         PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(row.left + 10, (row.top + row.bottom) / 2));
         Settle(window, timeoutMs);
+        if (zoomWalk) {
+            // 16 notches in (past 3200 %), 20 out (past 10 %), at the area's centre.
+            POINT centre = {20 + 400, 50 + 300};
+            ClientToScreen(window, &centre);
+            for (int step = 0; step < 36; ++step) {
+                const short delta = step < 16 ? WHEEL_DELTA : -WHEEL_DELTA;
+                PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(delta)), MAKELPARAM(centre.x, centre.y));
+                Settle(window, timeoutMs);
+            }
+        }
 
         PROCESS_MEMORY_COUNTERS counters = {};
         counters.cb = sizeof counters;

@@ -14,6 +14,7 @@ struct Figures {
     std::string failure;  // what went wrong when !ok
     double shownMs = 0;   // from start until the rows are listed and the sheet drawn
     double peakMiB = 0;   // peak working set after the show, a repaint and a row outlined
+                          // (and the zoom walk, when asked for)
     double closeMs = 0;   // from WM_CLOSE until the process has ended
 };
 
@@ -21,8 +22,10 @@ struct Figures {
 // pixel `probe` no longer shows the dialog's face colour (the sheet is drawn),
 // repaints the window, outlines row `markRow` as a double-click does, then reads
 // the process's peak working set (GetProcessMemoryInfo on the child's handle) and
-// closes the window. Every wait is bounded by timeoutMs.
+// closes the window. With `zoomWalk`, before the memory is read, the wheel steps
+// the view over the sheet's centre up the whole zoom ladder and down to its end,
+// each step painted. Every wait is bounded by timeoutMs.
 Figures Measure(const std::wstring& exe, const std::wstring& png, int rows, POINT probe, int markRow,
-                int timeoutMs);
+                int timeoutMs, bool zoomWalk = false);
 
 }  // namespace viewerprocess
