@@ -1,5 +1,6 @@
 // lumbrack-unpack SHEET.png [OUTDIR]: writes the sprites of a sheet as PNG files,
-// as they were before packing (see export/unpack.h). Exit codes: 0 every file
+// as they were before packing (see export/unpack.h); with --anim, its animations
+// as animated PNGs (model/animexport.h). Exit codes: 0 every file
 // written, 1 something was refused, skipped or failed (each named on standard
 // error; the others are still written) or the sheet cannot be read, 2 wrong usage.
 
@@ -12,6 +13,7 @@
 #include "export/unpack.h"
 #include "export/unpackreport.h"
 #include "framework/core/utf8.h"
+#include "model/animexport.h"
 #include "descriptor/descriptor.h"
 
 #ifdef _WIN32
@@ -34,6 +36,10 @@ const char kUsage[] =
     "  --no-untrim  write the sprites upright as cut, without their transparent margins\n"
     "  --aliases    also write each alias of a sprite, as a copy\n"
     "  --force      overwrite files that exist (without it they are skipped)\n"
+    "  --anim       write each animation of the sheet as one animated PNG instead,\n"
+    "               named after it (\"hero/run.png\" for hero/run_01.png, _02 ...),\n"
+    "               frames in play order with their durations (--only names animations)\n"
+    "  --fps N      frames a second where the descriptor states no durations (12)\n"
     "  --help       print this text\n"
     "Exit codes: 0 every file written; 1 some refused, skipped or failed (each named);\n"
     "2 wrong usage.\n";
@@ -120,6 +126,8 @@ private:
 int Run(int argc, const CString* argv)
 {
     UnpackOptions options;
+    bool anim = false;
+    int fps = kDefaultFps;
     bool optionsEnd = false;
     std::vector<const CString*> paths;
     for (int i = 1; i < argc; ++i) {
@@ -143,10 +151,24 @@ int Run(int argc, const CString* argv)
             options.aliases = true;
         } else if (arg == L"--force") {
             options.overwrite = true;
+        } else if (arg == L"--anim") {
+            anim = true;
+        } else if (arg == L"--fps") {
+            const std::string n = ++i < argc ? EncodeUtf8(argv[i]) : std::string();
+            fps = n.empty() || n.size() > 5 || n.find_first_not_of("0123456789") != std::string::npos ? 0
+                                                                                                 : std::stoi(n);
+            if (fps < 1 || fps > 1000) {
+                Say(std::string(kTool) + "--fps needs a number of frames a second, 1 to 1000\n" + kUsage);
+                return 2;
+            }
         } else {
             Say(std::string(kTool) + "unknown option " + ShownText(EncodeUtf8(arg)) + "\n" + kUsage);
             return 2;
         }
+    }
+    if (anim && (!options.untrim || options.aliases)) {
+        Say(std::string(kTool) + "--anim writes whole frames; --no-untrim and --aliases do not apply\n" + kUsage);
+        return 2;
     }
     if (paths.empty() || paths.size() > 2) {
         Say(std::string(paths.empty() ? "" : std::string(kTool) + "one sheet and one folder at most\n") +
@@ -186,12 +208,24 @@ int Run(int argc, const CString* argv)
     }
 
     ProgressDisplay display(StderrIsTerminal());
-    UnpackPlan plan = PlanUnpack(descriptor, options);
-    const size_t outputs = plan.outputs;
-    const std::vector<UnpackResult> results =
-        WriteUnpack(sheet, descriptor, std::move(plan), ToPath(outDir), options,
-                    [&display](size_t done, size_t total) { display.Show(done, total); });
-    display.Finish();
+    size_t outputs = 0;
+    std::vector<UnpackResult> results;
+    if (anim) {
+        AnimOptions animOptions;
+        animOptions.fps = fps;
+        animOptions.overwrite = options.overwrite;
+        animOptions.only = options.only;
+        AnimPlan plan = PlanAnimations(descriptor, animOptions);
+        outputs = plan.sequences.size();
+        const std::vector<const Image*> pages(1, &sheet);
+        results = WriteAnimations(pages, descriptor, std::move(plan), ToPath(outDir), animOptions);
+    } else {
+        UnpackPlan plan = PlanUnpack(descriptor, options);
+        outputs = plan.outputs;
+        results = WriteUnpack(sheet, descriptor, std::move(plan), ToPath(outDir), options,
+                              [&display](size_t done, size_t total) { display.Show(done, total); });
+        display.Finish();
+    }
 
     size_t written = 0, skipped = 0, refused = 0, failed = 0;
     for (const UnpackResult& r : results) {
