@@ -152,12 +152,13 @@ PreviewPlace PlacePreview(int frameW, int frameH, double zoom, int clientW, int 
     return place;
 }
 
-void RenderPreview(const Image& frame, double zoom, int clientW, int clientH, uint32_t background,
-                   std::vector<uint32_t>& picture)
+void RenderFrameArea(const Image& frame, double zoom, int clientW, int clientH, PreviewPlace& visible,
+                     std::vector<uint32_t>& picture)
 {
+    visible = PreviewPlace();
+    picture.clear();
     clientW = std::max(clientW, 0);
     clientH = std::max(clientH, 0);
-    picture.assign(size_t(clientW) * size_t(clientH), background & 0xFFFFFF);
     if (frame.width <= 0 || frame.height <= 0 || !frame.IsConsistent() || clientW == 0 || clientH == 0) return;
     const PreviewPlace place = PlacePreview(frame.width, frame.height, zoom, clientW, clientH);
 
@@ -165,6 +166,8 @@ void RenderPreview(const Image& frame, double zoom, int clientW, int clientH, ui
     const int x0 = std::max(0, -place.left), x1 = std::min(place.width, clientW - place.left);
     const int y0 = std::max(0, -place.top), y1 = std::min(place.height, clientH - place.top);
     if (x0 >= x1 || y0 >= y1) return;
+    visible = PreviewPlace{place.left + x0, place.top + y0, x1 - x0, y1 - y0};
+    picture.resize(size_t(visible.width) * size_t(visible.height));
 
     // For each drawn column and row, the frame's columns and rows it shows: one
     // when enlarged, the span it covers when reduced.
@@ -179,13 +182,21 @@ void RenderPreview(const Image& frame, double zoom, int clientW, int clientH, ui
     const uint32_t light[3] = {Channel(kCheckerLight, 16), Channel(kCheckerLight, 8), Channel(kCheckerLight, 0)};
     const uint32_t dark[3] = {Channel(kCheckerDark, 16), Channel(kCheckerDark, 8), Channel(kCheckerDark, 0)};
 
+    int lastRow = -1;
     for (int y = y0; y < y1; ++y) {
+        uint32_t* row = picture.data() + size_t(y - y0) * size_t(visible.width);
         const int rowFrom = std::min(int(int64_t(y) * frame.height / place.height), frame.height - 1);
+        const bool darkRow = (y / kCheckerCell) & 1;
+        // Enlarged, a drawn row repeats the one above it when it shows the same
+        // frame row over the same squares of the checkerboard.
+        if (!reduce && rowFrom == lastRow && y > y0 && (y % kCheckerCell) != 0) {
+            std::copy(row - visible.width, row, row);
+            continue;
+        }
+        lastRow = rowFrom;
         const int rowTo = reduce ? std::min(std::max(int(int64_t(y + 1) * frame.height / place.height), rowFrom + 1),
                                             frame.height)
                                  : rowFrom + 1;
-        uint32_t* row = picture.data() + size_t(place.top + y) * size_t(clientW);
-        const bool darkRow = (y / kCheckerCell) & 1;
         const uint8_t* source = frame.Row(rowFrom);
         for (int x = x0; x < x1; ++x) {
             const size_t i = size_t(x - x0);
@@ -216,7 +227,22 @@ void RenderPreview(const Image& frame, double zoom, int clientW, int clientH, ui
                 g = uint32_t((sg + c[1] * rest + whole / 2) / whole);
                 b = uint32_t((sb + c[2] * rest + whole / 2) / whole);
             }
-            row[place.left + x] = r << 16 | g << 8 | b;
+            row[i] = r << 16 | g << 8 | b;
         }
     }
+}
+
+void RenderPreview(const Image& frame, double zoom, int clientW, int clientH, uint32_t background,
+                   std::vector<uint32_t>& picture)
+{
+    clientW = std::max(clientW, 0);
+    clientH = std::max(clientH, 0);
+    picture.assign(size_t(clientW) * size_t(clientH), background & 0xFFFFFF);
+    PreviewPlace visible;
+    std::vector<uint32_t> area;
+    RenderFrameArea(frame, zoom, clientW, clientH, visible, area);
+    for (int y = 0; y < visible.height; ++y)
+        std::copy(area.begin() + long(size_t(y) * size_t(visible.width)),
+                  area.begin() + long(size_t(y + 1) * size_t(visible.width)),
+                  picture.begin() + long(size_t(visible.top + y) * size_t(clientW) + size_t(visible.left)));
 }

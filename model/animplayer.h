@@ -89,3 +89,10 @@ constexpr uint32_t kCheckerDark = 0xCCCCCC;
 // of the frame pixels it covers.
 void RenderPreview(const Image& frame, double zoom, int clientW, int clientH, uint32_t background,
                    std::vector<uint32_t>& picture);
+
+// The part of that picture the frame covers, alone: `visible` is where it lies in
+// the client area (clipped to it; width or height 0 when none of it shows) and
+// picture holds its visible.width x visible.height pixels, rows top first. A new
+// frame of the same place changes only these pixels.
+void RenderFrameArea(const Image& frame, double zoom, int clientW, int clientH, PreviewPlace& visible,
+                     std::vector<uint32_t>& picture);

@@ -24,12 +24,6 @@ constexpr int kMinClientH = 160;
 // fit 800 x 600.
 constexpr int kEnlargeUpTo = 480;
 
-uint32_t FaceColour()
-{
-    const COLORREF c = ::GetSysColor(COLOR_BTNFACE);
-    return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
-}
-
 // The steps' durations at normal speed.
 std::vector<double> StepDurations(const Animation& animation)
 {
@@ -82,7 +76,7 @@ BOOL CAnimPreview::OnInitDialog()
     CDialog::OnInitDialog();
     m_player.SetSteps(StepDurations(m_animation), Now());
     SizeToFrame();
-    Changed();
+    Changed(true);
     return TRUE;
 }
 
@@ -108,10 +102,10 @@ void CAnimPreview::SetAnimation(Animation animation)
 {
     m_animation = std::move(animation);
     m_player.SetSteps(StepDurations(m_animation), Now());
-    Changed();
+    Changed(true);
 }
 
-void CAnimPreview::Changed()
+void CAnimPreview::Changed(bool whole)
 {
     if (!m_hWnd) return;
     try {
@@ -119,8 +113,46 @@ void CAnimPreview::Changed()
     } catch (...) {
         // Memory ran out making the title: it stays as it was.
     }
-    Invalidate(FALSE);
+    if (whole) {
+        ForgetPictures();
+        Invalidate(FALSE);
+    } else {
+        // Another frame at the same place: only the frame's pixels change.
+        const RECT area = {m_visible.left, m_visible.top, m_visible.left + m_visible.width,
+                           m_visible.top + m_visible.height};
+        InvalidateRect(&area, FALSE);
+    }
     ScheduleNext();
+}
+
+void CAnimPreview::ForgetPictures()
+{
+    std::vector<std::vector<uint32_t>>().swap(m_pictures);
+    m_picturesFor = SIZE{0, 0};
+}
+
+const std::vector<uint32_t>& CAnimPreview::FramePicture(size_t frame, int clientW, int clientH,
+                                                        PreviewPlace& visible)
+{
+    // Pictures of all frames may be kept up to this many bytes.
+    constexpr size_t kPictureBudget = size_t(64) << 20;
+    if (m_picturesFor.cx != clientW || m_picturesFor.cy != clientH ||
+        m_pictures.size() != m_animation.frames.size()) {
+        std::vector<std::vector<uint32_t>>(m_animation.frames.size()).swap(m_pictures);
+        m_picturesFor = SIZE{clientW, clientH};
+    }
+    std::vector<uint32_t>& kept = m_pictures[frame];
+    if (!kept.empty()) {
+        visible = m_visible;
+        return kept;
+    }
+    RenderFrameArea(m_animation.frames[frame], m_player.Zoom(), clientW, clientH, visible, m_scratch);
+    m_visible = visible;
+    if (m_scratch.size() * sizeof(uint32_t) * m_animation.frames.size() <= kPictureBudget) {
+        kept.swap(m_scratch);
+        return kept;
+    }
+    return m_scratch;
 }
 
 void CAnimPreview::ScheduleNext()
@@ -155,24 +187,35 @@ void CAnimPreview::OnPaint()
     GetClientRect(&client);
     const int w = client.right - client.left, h = client.bottom - client.top;
     if (w <= 0 || h <= 0 || m_animation.Steps() == 0) return;
+    PreviewPlace visible;
+    const std::vector<uint32_t>* picture = nullptr;
     try {
-        RenderPreview(m_animation.Step(m_player.Step()), m_player.Zoom(), w, h, FaceColour(), m_picture);
+        picture = &FramePicture(m_animation.play[m_player.Step()], w, h, visible);
     } catch (...) {
-        m_picture.clear();  // memory ran out: nothing drawn this time
-        return;
+        // Memory ran out: the frame is not drawn this time.
+        ForgetPictures();
     }
+    // Around the frame, the window's face colour.
+    const RECT area = {visible.left, visible.top, visible.left + visible.width, visible.top + visible.height};
+    const int saved = ::SaveDC(dc);
+    ::ExcludeClipRect(dc, area.left, area.top, area.right, area.bottom);
+    ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    ::RestoreDC(dc, saved);
+    if (!picture || visible.width <= 0 || visible.height <= 0) return;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;  // top-down
+    info.bmiHeader.biWidth = visible.width;
+    info.bmiHeader.biHeight = -visible.height;  // top-down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    ::SetDIBitsToDevice(dc, 0, 0, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), m_picture.data(), &info, DIB_RGB_COLORS);
+    ::SetDIBitsToDevice(dc, visible.left, visible.top, DWORD(visible.width), DWORD(visible.height), 0, 0, 0,
+                        UINT(visible.height), picture->data(), &info, DIB_RGB_COLORS);
 }
 
 LRESULT CAnimPreview::OnSize(WPARAM, LPARAM)
 {
+    ForgetPictures();
     Invalidate(FALSE);
     return Default();
 }
@@ -192,12 +235,17 @@ LRESULT CAnimPreview::OnKeyDown(WPARAM wParam, LPARAM)
             break;
         case VK_ADD:
         case VK_OEM_PLUS:
-            if (CtrlDown() ? !m_player.ZoomIn() : !m_player.Faster(now)) return 0;
-            break;
         case VK_SUBTRACT:
-        case VK_OEM_MINUS:
-            if (CtrlDown() ? !m_player.ZoomOut() : !m_player.Slower(now)) return 0;
+        case VK_OEM_MINUS: {
+            const bool in = wParam == VK_ADD || wParam == VK_OEM_PLUS;
+            if (CtrlDown()) {
+                if (!(in ? m_player.ZoomIn() : m_player.ZoomOut())) return 0;
+                Changed(true);
+                return 0;
+            }
+            if (!(in ? m_player.Faster(now) : m_player.Slower(now))) return 0;
             break;
+        }
         case 'S':
             if (CtrlDown()) Export();
             return 0;
@@ -215,7 +263,7 @@ LRESULT CAnimPreview::OnMouseWheel(WPARAM wParam, LPARAM)
 {
     if (!(GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL)) return Default();
     const short delta = GET_WHEEL_DELTA_WPARAM(wParam);
-    if (delta > 0 ? m_player.ZoomIn() : delta < 0 && m_player.ZoomOut()) Changed();
+    if (delta > 0 ? m_player.ZoomIn() : delta < 0 && m_player.ZoomOut()) Changed(true);
     return 0;
 }
 

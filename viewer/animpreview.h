@@ -41,8 +41,6 @@ public:
     void SetAnimation(Animation animation);
     const Animation& GetAnimation() const { return m_animation; }
     const AnimPlayer& Player() const { return m_player; }
-    // The picture the last paint drew: the client area's pixels as 0x00RRGGBB.
-    const std::vector<uint32_t>& Picture() const { return m_picture; }
 
     // For the window tests: called instead of the save dialog with the proposed file
     // name; returns the path to write (empty: cancelled).
@@ -69,13 +67,22 @@ public:
 
 private:
     static double Now();
-    void Changed();  // the shown step, speed or zoom changed: title, picture, timer
+    // The shown step or the speed changed (whole: the zoom or the frames did, so
+    // every pixel may): title, picture, timer.
+    void Changed(bool whole = false);
     void ScheduleNext();
     void SizeToFrame();
+    // The picture of frame `frame` at the present zoom and client size: drawn once,
+    // then kept while the pictures of all frames fit in kPictureBudget bytes.
+    const std::vector<uint32_t>& FramePicture(size_t frame, int clientW, int clientH, PreviewPlace& visible);
+    void ForgetPictures();
 
     Animation m_animation;
     AnimPlayer m_player;
-    std::vector<uint32_t> m_picture;
+    std::vector<std::vector<uint32_t>> m_pictures;  // by frame; empty: not drawn yet
+    std::vector<uint32_t> m_scratch;                // a picture not kept
+    PreviewPlace m_visible;                          // where the pictures lie
+    SIZE m_picturesFor = {0, 0};                     // the client size they were drawn for
 };
 
 class AnimPreviews {
