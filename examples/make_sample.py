@@ -4,7 +4,8 @@ coloured shapes and its descriptor in the packing tool's plist layout (format 2:
 six header lines, one 13-line block per sprite, a 16-line closing metadata section).
 
 Some sprites are stored rotated (turned 90 degrees clockwise, as the packing tool
-stores them) and a few have Chinese names. The sheet is 1024 x 512, wider than the
+stores them) and a few have Chinese names. hero/run_01 ... hero/run_04 are the four
+frames of a run cycle, for the animation preview and lumbrack-unpack --anim. The sheet is 1024 x 512, wider than the
 800 x 600 box, so the viewer shows it scaled.
 
 Standard library only (zlib + struct for the PNG). Deterministic: running it again
@@ -28,7 +29,7 @@ PALETTE = [
 SPRITES = [
     ("hero/idle_01.png", 64, 96, "capsule"),
     ("hero/idle_02.png", 64, 96, "capsule"),
-    ("hero/run_01.png", 72, 92, "capsule"),
+    ("hero/run_01.png", 72, 92, "runner0"),
     ("hero/jump.png", 60, 100, "capsule"),
     ("敌人/史莱姆.png", 88, 60, "blob"),
     ("敌人/蝙蝠_01.png", 110, 48, "diamond"),
@@ -60,9 +61,9 @@ SPRITES = [
     ("bg/tree.png", 90, 150, "tree"),
     ("bg/bush.png", 100, 54, "blob"),
     ("bg/rock.png", 70, 46, "diamond"),
-    ("hero/run_02.png", 72, 92, "capsule"),
-    ("hero/run_03.png", 72, 92, "capsule"),
-    ("hero/run_04.png", 72, 92, "capsule"),
+    ("hero/run_02.png", 72, 92, "runner1"),
+    ("hero/run_03.png", 72, 92, "runner2"),
+    ("hero/run_04.png", 72, 92, "runner3"),
     ("hero/attack_01.png", 96, 92, "capsule"),
     ("hero/attack_02.png", 104, 92, "capsule"),
     ("敌人/骷髅_01.png", 60, 110, "capsule"),
@@ -94,8 +95,56 @@ def shade(colour, factor):
     return tuple(max(0, min(255, int(c * factor))) for c in colour)
 
 
+HERO_COLOUR = (0x34, 0x98, 0xDB)
+
+
+def segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+
+
+def limb(x, y, angle, length):
+    """The end of a limb from (x, y) at angle (0: straight down, positive: forward)."""
+    return x + math.sin(angle) * length, y + math.cos(angle) * length
+
+
+def runner_pixel(phase, u, v, w, h, colour):
+    """A stick runner in phase 0..3 of a four-frame run cycle, facing right."""
+    px, py = u + 0.5, v + 0.5
+    swing = math.cos(phase * math.pi / 2) * 0.8      # thigh of the near leg, radians
+    lift = math.sin(phase * math.pi / 2)              # which knee is raised
+    bob = -3 if phase % 2 else 0
+    hip = (w / 2 - 2, 52 + bob)
+    neck = (w / 2 + 3, 27 + bob)
+    head = (w / 2 + 6, 16 + bob)
+    parts = []  # (distance, radius, shade), far limbs first
+    for side, sign in (("far", -1), ("near", 1)):
+        thigh = sign * swing
+        knee = limb(hip[0], hip[1], thigh, 18)
+        bend = 1.1 * max(0.0, sign * lift)
+        foot = limb(knee[0], knee[1], thigh - bend, 18)
+        arm = -sign * swing * 0.9
+        elbow = limb(neck[0], neck[1] + 4, arm, 13)
+        hand = limb(elbow[0], elbow[1], arm - 1.2, 12)
+        shade_factor = 0.7 if side == "far" else 1.0
+        parts.append((min(segment_distance(px, py, *hip, *knee), segment_distance(px, py, *knee, *foot)),
+                      4.5, shade_factor))
+        parts.append((min(segment_distance(px, py, neck[0], neck[1] + 4, *elbow),
+                          segment_distance(px, py, *elbow, *hand)), 3.5, shade_factor))
+    parts.append((segment_distance(px, py, *neck, *hip), 6.5, 1.0))
+    parts.append((math.hypot(px - head[0], py - head[1]), 10.0, 1.15))
+    found = None
+    for distance, radius, factor in parts:
+        if distance <= radius:
+            found = shade(colour, 0.55) if distance > radius - 1.5 else shade(colour, factor)
+    return None if found is None else found + (255,)
+
+
 def shape_pixel(shape, u, v, w, h, colour):
     """Colour (r, g, b, a) of upright pixel (u, v) of a w x h sprite, or None."""
+    if shape.startswith("runner"):
+        return runner_pixel(int(shape[len("runner"):]), u, v, w, h, HERO_COLOUR)
     # Normalised coordinates of the pixel centre, -1..1.
     x = (u + 0.5) / w * 2 - 1
     y = (v + 0.5) / h * 2 - 1

@@ -1,5 +1,6 @@
 #include "model/sheetview.h"
 
+#include <new>
 #include <utility>
 
 #include "framework/core/utf8.h"
@@ -18,6 +19,9 @@ void SheetView::ClearRows() noexcept
 {
     // Swapped out, so that their memory goes too.
     std::vector<Sprite>().swap(m_sprites);
+    std::vector<FrameTag>().swap(m_frameTags);
+    std::vector<Sequence>().swap(m_sequences);
+    m_sequencesFound = false;
     std::vector<HitRect>().swap(m_hitRects);
     ClearMark();
 }
@@ -40,6 +44,28 @@ void SheetView::SetSprites(Descriptor descriptor)
     for (const Sprite& sprite : sprites) rects.push_back(HitRectOf(sprite));
     m_sprites = std::move(sprites);
     m_hitRects = std::move(rects);
+    m_frameTags = std::move(descriptor.frameTags);
+    m_sequences.clear();
+    m_sequencesFound = false;
+}
+
+const std::vector<Sequence>& SheetView::Sequences() const
+{
+    if (!m_sequencesFound) {
+        m_sequences = FindSequences(m_sprites, m_sprites.size(), m_frameTags);
+        m_sequencesFound = true;
+    }
+    return m_sequences;
+}
+
+int SheetView::SequenceOfRow(int row) const
+{
+    if (row < 0 || row >= RowCount()) return -1;
+    try {
+        return SequenceOf(Sequences(), size_t(row));
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
 }
 
 CString SheetView::InfoLine(const CString& text) const

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/core/cstring.h"
+#include "model/sequences.h"
 #include "model/sheetgeometry.h"
 #include "model/sheetzoom.h"
 #include "model/spritefind.h"
@@ -26,7 +27,8 @@ public:
     // A sheet of width x height pixels is shown (0 x 0 when it could not be
     // loaded): the scale follows from its size; rows and mark are emptied.
     void ShowSheet(float width, float height);
-    // The descriptor's sprites become the rows, its pseudo-record left out.
+    // The descriptor's sprites become the rows, its pseudo-record left out; the
+    // animations it states are kept for the sequences.
     void SetSprites(Descriptor descriptor);
     // No rows and no mark; the sheet stays. Needs no memory, so it cannot fail.
     void ClearRows() noexcept;
@@ -62,6 +64,12 @@ public:
 
     int RowCount() const { return int(m_sprites.size()); }
     const Sprite& SpriteAt(int row) const { return m_sprites[size_t(row)]; }
+    const std::vector<Sprite>& Sprites() const { return m_sprites; }
+    // The sequences among the rows (model/sequences.h), found when first asked for.
+    const std::vector<Sequence>& Sequences() const;
+    // The first sequence that row's sprite plays in; -1 when none does (or memory
+    // ran out finding them).
+    int SequenceOfRow(int row) const;
     // The text of a list cell, as the list shows it.
     CString Cell(int row, int column) const;
     // The row the list moves to as the user types `text`: the first row from
@@ -98,6 +106,9 @@ private:
     float m_height = 0;
     float m_scale = 0;
     std::vector<Sprite> m_sprites;
+    std::vector<FrameTag> m_frameTags;
+    mutable std::vector<Sequence> m_sequences;
+    mutable bool m_sequencesFound = false;
     // The sprites' rectangles as the hit test reads them, row by row: a pointer
     // move scans these few bytes a sprite rather than whole records.
     std::vector<HitRect> m_hitRects;

@@ -31,6 +31,8 @@ SpriteMenu SpriteMenuFor(const SheetView& view, int row)
     menu.items[0] = {kSpriteCopyName, L"复制名字", sprite};
     menu.items[1] = {kSpriteExportOne, L"导出PNG...", sprite && sheet};
     menu.items[2] = {kSpriteExportAll, L"全部导出...", sprite && sheet};
+    menu.sequence = sprite && sheet ? view.SequenceOfRow(menu.row) : -1;
+    menu.items[3] = {kSpritePlayAnimation, L"播放动画", menu.sequence >= 0};
     return menu;
 }
 

@@ -6,10 +6,12 @@
 //
 // Items, in this order: "复制名字" (copies the sprite's name, as a click on the
 // sheet does), "导出PNG..." (writes that sprite), "全部导出..." (writes every
-// sprite). Copying needs a sprite; exporting needs a sprite on a sheet that is
-// shown. So over an empty part of the sheet or of the list every item is greyed,
-// and with no sheet shown (none imported, or its image could not be loaded) the
-// export items are.
+// sprite), "播放动画" (plays the sequence the sprite belongs to, model/sequences.h,
+// in a preview window). Copying needs a sprite; exporting needs a sprite on a sheet
+// that is shown; playing needs a sprite of a sequence on a sheet that is shown. So
+// over an empty part of the sheet or of the list every item is greyed, with no
+// sheet shown (none imported, or its image could not be loaded) all but copying
+// are, and on a sprite of no sequence playing is.
 
 #include <cstddef>
 #include <string>
@@ -25,9 +27,10 @@ enum SpriteCommand : unsigned {
     kSpriteCopyName = 1,
     kSpriteExportOne = 2,
     kSpriteExportAll = 3,
+    kSpritePlayAnimation = 4,
 };
 
-constexpr int kSpriteMenuItemCount = 3;
+constexpr int kSpriteMenuItemCount = 4;
 
 struct SpriteMenuItem {
     SpriteCommand command;
@@ -36,7 +39,8 @@ struct SpriteMenuItem {
 };
 
 struct SpriteMenu {
-    int row = -1;  // the sprite the menu acts on; -1 when there is none
+    int row = -1;       // the sprite the menu acts on; -1 when there is none
+    int sequence = -1;  // the sequence "播放动画" plays (view.Sequences()); -1: none
     SpriteMenuItem items[kSpriteMenuItemCount];
 
     // Whether command is an item of this menu and not greyed.

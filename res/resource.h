@@ -6,6 +6,7 @@
 #define IDS_ABOUTBOX  101
 #define IDD_MAIN      102
 #define IDD_PROGRESS  103
+#define IDD_ANIMPREVIEW 104
 #define IDR_MAINFRAME 128
 
 #define IDM_ABOUTBOX 0x0010

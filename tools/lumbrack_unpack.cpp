@@ -1,8 +1,10 @@
 // lumbrack-unpack SHEET.png [OUTDIR]: writes the sprites of a sheet as PNG files,
-// as they were before packing (see export/unpack.h). Exit codes: 0 every file
+// as they were before packing (see export/unpack.h); with --anim, its animations
+// as animated PNGs (model/animexport.h). Exit codes: 0 every file
 // written, 1 something was refused, skipped or failed (each named on standard
 // error; the others are still written) or the sheet cannot be read, 2 wrong usage.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,6 +15,7 @@
 #include "export/unpack.h"
 #include "export/unpackreport.h"
 #include "framework/core/utf8.h"
+#include "model/animexport.h"
 #include "descriptor/descriptor.h"
 #include "descriptor/pages.h"
 #include "descriptor/sheetfiles.h"
@@ -42,6 +45,10 @@ const char kUsage[] =
     "  --no-untrim  write the sprites upright as cut, without their transparent margins\n"
     "  --aliases    also write each alias of a sprite, as a copy\n"
     "  --force      overwrite files that exist (without it they are skipped)\n"
+    "  --anim       write each animation of the sheet as one animated PNG instead,\n"
+    "               named after it (\"hero/run.png\" for hero/run_01.png, _02 ...),\n"
+    "               frames in play order with their durations (--only names animations)\n"
+    "  --fps N      frames a second where the descriptor states no durations (12)\n"
     "  --help       print this text\n"
     "  --version    print the program's name and version\n"
     "Exit codes: 0 every file written; 1 some refused, skipped or failed (each named);\n"
@@ -129,6 +136,8 @@ private:
 int Run(int argc, const CString* argv)
 {
     UnpackOptions options;
+    bool anim = false;
+    int fps = kDefaultFps;
     bool optionsEnd = false;
     std::vector<const CString*> paths;
     for (int i = 1; i < argc; ++i) {
@@ -156,10 +165,24 @@ int Run(int argc, const CString* argv)
             options.aliases = true;
         } else if (arg == L"--force") {
             options.overwrite = true;
+        } else if (arg == L"--anim") {
+            anim = true;
+        } else if (arg == L"--fps") {
+            const std::string n = ++i < argc ? EncodeUtf8(argv[i]) : std::string();
+            fps = n.empty() || n.size() > 5 || n.find_first_not_of("0123456789") != std::string::npos ? 0
+                                                                                                 : std::stoi(n);
+            if (fps < 1 || fps > 1000) {
+                Say(std::string(kTool) + "--fps needs a number of frames a second, 1 to 1000\n" + kUsage);
+                return 2;
+            }
         } else {
             Say(std::string(kTool) + "unknown option " + ShownText(EncodeUtf8(arg)) + "\n" + kUsage);
             return 2;
         }
+    }
+    if (anim && (!options.untrim || options.aliases)) {
+        Say(std::string(kTool) + "--anim writes whole frames; --no-untrim and --aliases do not apply\n" + kUsage);
+        return 2;
     }
     if (paths.empty() || paths.size() > 2) {
         Say(std::string(paths.empty() ? "" : std::string(kTool) + "one sheet and one folder at most\n") +
@@ -213,45 +236,75 @@ int Run(int argc, const CString* argv)
 
     PngSession session;
     ProgressDisplay display(StderrIsTerminal());
-    UnpackPlan plan = PlanUnpack(descriptor, options);
-    const size_t outputs = plan.outputs;
-    std::vector<UnpackResult> results = plan.results;
-    size_t doneBefore = 0;
-    for (const auto& [page, imagePath] : pages) {
-        // This page's sprites, planned with every page so that a name met on two
-        // pages is refused the second time; each page's image decoded once.
-        UnpackPlan part;
-        part.results = plan.results;
-        for (const UnpackJob& job : plan.jobs) {
-            if (pages.size() > 1 && descriptor.sprites[job.sprite].page != page) continue;
-            part.jobs.push_back(job);
-            part.outputs += job.outputs.size();
-        }
-        if (part.jobs.empty()) continue;
-        Image sheet;
-        std::string error;
-        if (!DecodePng(imagePath, sheet, error)) {
-            const std::string why = "cannot read the sheet " + ShownText(EncodeUtf8(imagePath)) + ": " + error;
-            if (pages.size() == 1) {
-                Say(std::string(kTool) + why + "\n");
+    size_t outputs = 0;
+    std::vector<UnpackResult> results;
+    if (anim) {
+        // Every page a sequence may take frames from, each decoded once, by its
+        // page number.
+        std::vector<Image> images(pages.size());
+        std::vector<const Image*> byPage(std::max<size_t>(descriptor.pages.size(), 1), nullptr);
+        for (size_t i = 0; i < pages.size(); ++i) {
+            std::string error;
+            if (!DecodePng(pages[i].second, images[i], error)) {
+                Say(std::string(kTool) + "cannot read the sheet " + ShownText(EncodeUtf8(pages[i].second)) + ": " +
+                    error + "\n");
                 return 1;
             }
-            for (const UnpackJob& job : part.jobs)
-                for (size_t o : job.outputs) {
-                    results[o].kind = UnpackResult::Failed;
-                    results[o].reason = why;
-                }
-            doneBefore += part.outputs;
-            continue;
+            if (size_t(pages[i].first) < byPage.size()) byPage[size_t(pages[i].first)] = &images[i];
         }
-        const std::vector<UnpackResult> written = WriteUnpack(
-            sheet, descriptor, part, ToPath(outDir), options,
-            [&display, doneBefore, outputs](size_t done, size_t) { display.Show(doneBefore + done, outputs); });
-        for (const UnpackJob& job : part.jobs)
-            for (size_t o : job.outputs) results[o] = written[o];
-        doneBefore += part.outputs;
+        for (const Sprite& sprite : descriptor.sprites)
+            if (size_t(sprite.page) >= byPage.size() || !byPage[size_t(sprite.page)]) {
+                Say(std::string(kTool) + "no sheet for the page of " + ShownText(sprite.name) + "\n");
+                return 1;
+            }
+        AnimOptions animOptions;
+        animOptions.fps = fps;
+        animOptions.overwrite = options.overwrite;
+        animOptions.only = options.only;
+        AnimPlan plan = PlanAnimations(descriptor, animOptions);
+        outputs = plan.sequences.size();
+        results = WriteAnimations(byPage, descriptor, std::move(plan), ToPath(outDir), animOptions);
+    } else {
+        UnpackPlan plan = PlanUnpack(descriptor, options);
+        outputs = plan.outputs;
+        results = plan.results;
+        size_t doneBefore = 0;
+        for (const auto& [page, imagePath] : pages) {
+            // This page's sprites, planned with every page so that a name met on two
+            // pages is refused the second time; each page's image decoded once.
+            UnpackPlan part;
+            part.results = plan.results;
+            for (const UnpackJob& job : plan.jobs) {
+                if (pages.size() > 1 && descriptor.sprites[job.sprite].page != page) continue;
+                part.jobs.push_back(job);
+                part.outputs += job.outputs.size();
+            }
+            if (part.jobs.empty()) continue;
+            Image sheet;
+            std::string error;
+            if (!DecodePng(imagePath, sheet, error)) {
+                const std::string why = "cannot read the sheet " + ShownText(EncodeUtf8(imagePath)) + ": " + error;
+                if (pages.size() == 1) {
+                    Say(std::string(kTool) + why + "\n");
+                    return 1;
+                }
+                for (const UnpackJob& job : part.jobs)
+                    for (size_t o : job.outputs) {
+                        results[o].kind = UnpackResult::Failed;
+                        results[o].reason = why;
+                    }
+                doneBefore += part.outputs;
+                continue;
+            }
+            const std::vector<UnpackResult> written = WriteUnpack(
+                sheet, descriptor, part, ToPath(outDir), options,
+                [&display, doneBefore, outputs](size_t done, size_t) { display.Show(doneBefore + done, outputs); });
+            for (const UnpackJob& job : part.jobs)
+                for (size_t o : job.outputs) results[o] = written[o];
+            doneBefore += part.outputs;
+        }
+        display.Finish();
     }
-    display.Finish();
 
     size_t written = 0, skipped = 0, refused = 0, failed = 0;
     for (const UnpackResult& r : results) {

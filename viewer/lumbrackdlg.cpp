@@ -168,6 +168,7 @@ BOOL CLumbrackDlg::OnInitDialog()
 
 void CLumbrackDlg::ResetView()
 {
+    m_previews.CloseAll();
     StopWatching();
     InvalidateShown();
     m_strImagePath.Empty();
@@ -304,15 +305,19 @@ void CLumbrackDlg::OnBnClickedShow()
         // The descriptor found may be another file than the one first looked for.
         if (!m_strDescriptorPath.IsEmpty()) WatchShownSheet();
         if (read.status == DescriptorRead::CannotOpen || read.status == DescriptorRead::Failed) {
+            m_previews.CloseAll();
             if (image) ShowInfo(kPlistError);
             return;
         }
         m_view.SetSprites(std::move(read.descriptor));
         FillList();
+        // Previews of this sheet play its new frames; those of another sheet close.
+        m_previews.Refresh(m_strImagePath, m_view);
         if (image && m_view.RowCount() == 0) ShowInfo(kNoSprites);
     } catch (...) {
         // Memory ran out while reading or listing: the show ends with no rows. The
         // message is set without making a string, which could fail again.
+        m_previews.CloseAll();
         m_listCtrl.DeleteAllItems();
         m_view.ClearRows();
         m_stInfo.SetWindowText(kPlistError);
@@ -549,6 +554,9 @@ void CLumbrackDlg::OnContextMenu(CWnd* pWnd, CPoint point)
         const Sprite& sprite = m_view.SpriteAt(menu.row);
         if (command == kSpriteCopyName) {
             CopyToClipboard(FromUtf8(sprite.name));
+        } else if (command == kSpritePlayAnimation) {
+            const CString info = m_previews.Open(this, m_strImagePath, m_view, menu.sequence);
+            if (!info.IsEmpty()) ShowInfo(info);
         } else {
             const CString info = command == kSpriteExportOne
                                      ? ExportSprite(this, m_strImagePath, sprite)

@@ -15,6 +15,7 @@
 #include "controls/hyperlink.h"
 #include "model/sheetview.h"
 #include "descriptor/sheetfiles.h"
+#include "viewer/animpreview.h"
 #include "viewer/folderwatch.h"
 #include "viewer/sheetpicture.h"
 #include "viewer/exportrun.h"
@@ -50,6 +51,7 @@ public:
     CHyperLink m_link;
     CString m_strStartupFile;
     SpriteMenuHooks m_menuHooks;  // empty in the program; tests read the sprite menu through it
+    AnimPreviews m_previews;      // the open animation previews ("播放动画")
 
     // Puts every piece of loaded state into its empty form ("清除数据").
     void ResetView();

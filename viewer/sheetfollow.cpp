@@ -110,6 +110,7 @@ LRESULT CLumbrackDlg::OnExitMenuLoop(WPARAM, LPARAM)
 
 LRESULT CLumbrackDlg::OnDestroy(WPARAM, LPARAM)
 {
+    m_previews.CloseAll();
     StopWatching();
     return Default();
 }

@@ -23,42 +23,56 @@ SheetView ViewOf(float width, float height, std::vector<Sprite> sprites)
 
 TEST(SpriteMenu, ItemsAndGreyingForEachTarget)
 {
-    const std::vector<Sprite> two = {MakeSprite("a.png", 0, 0, 10, 10), MakeSprite("b.png", 5, 5, 10, 10)};
-    const SheetView shown = ViewOf(64, 64, two);
-    const SheetView unloaded = ViewOf(0, 0, two);  // the image could not be loaded; rows listed
-    const SheetView empty = ViewOf(64, 64, {});    // a sheet without sprites
-    const SheetView none;                          // nothing imported
+    // Two sprites of no sequence, then two frames of "run".
+    const std::vector<Sprite> four = {MakeSprite("a.png", 0, 0, 10, 10), MakeSprite("b.png", 5, 5, 10, 10),
+                                      MakeSprite("run_1.png", 20, 0, 10, 10),
+                                      MakeSprite("run_2.png", 30, 0, 10, 10)};
+    const SheetView shown = ViewOf(64, 64, four);
+    const SheetView unloaded = ViewOf(0, 0, four);  // the image could not be loaded; rows listed
+    const SheetView empty = ViewOf(64, 64, {});     // a sheet without sprites
+    const SheetView none;                           // nothing imported
     const struct {
         const char* what;
         const SheetView* view;
         int row;
         int menuRow;
-        bool copy, exportOne, exportAll;
+        bool copy, exportOne, exportAll, play;
     } cases[] = {
-        {"a row or a sprite", &shown, 1, 1, true, true, true},
-        {"the first row", &shown, 0, 0, true, true, true},
-        {"an empty part of the sheet", &shown, -1, -1, false, false, false},
-        {"a row past the last", &shown, 2, -1, false, false, false},
-        {"a sprite of a sheet not loaded", &unloaded, 0, 0, true, false, false},
-        {"a sheet without sprites", &empty, -1, -1, false, false, false},
-        {"no sheet", &none, -1, -1, false, false, false},
+        {"a row or a sprite", &shown, 1, 1, true, true, true, false},
+        {"the first row", &shown, 0, 0, true, true, true, false},
+        {"a frame of a sequence", &shown, 2, 2, true, true, true, true},
+        {"the last frame of a sequence", &shown, 3, 3, true, true, true, true},
+        {"an empty part of the sheet", &shown, -1, -1, false, false, false, false},
+        {"a row past the last", &shown, 4, -1, false, false, false, false},
+        {"a sprite of a sheet not loaded", &unloaded, 0, 0, true, false, false, false},
+        {"a frame of a sheet not loaded", &unloaded, 2, 2, true, false, false, false},
+        {"a sheet without sprites", &empty, -1, -1, false, false, false, false},
+        {"no sheet", &none, -1, -1, false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const SpriteMenu menu = SpriteMenuFor(*c.view, c.row);
         EXPECT_EQ(menu.row, c.menuRow);
-        ASSERT_EQ(kSpriteMenuItemCount, 3);
+        ASSERT_EQ(kSpriteMenuItemCount, 4);
         EXPECT_EQ(menu.items[0].command, kSpriteCopyName);
         EXPECT_STREQ(menu.items[0].text, L"复制名字");
         EXPECT_EQ(menu.items[1].command, kSpriteExportOne);
         EXPECT_STREQ(menu.items[1].text, L"导出PNG...");
         EXPECT_EQ(menu.items[2].command, kSpriteExportAll);
         EXPECT_STREQ(menu.items[2].text, L"全部导出...");
+        EXPECT_EQ(menu.items[3].command, kSpritePlayAnimation);
+        EXPECT_STREQ(menu.items[3].text, L"播放动画");
         EXPECT_EQ(menu.items[0].enabled, c.copy);
         EXPECT_EQ(menu.items[1].enabled, c.exportOne);
         EXPECT_EQ(menu.items[2].enabled, c.exportAll);
+        EXPECT_EQ(menu.items[3].enabled, c.play);
         EXPECT_EQ(menu.Enabled(kSpriteCopyName), c.copy);
         EXPECT_EQ(menu.Enabled(kSpriteExportAll), c.exportAll);
+        EXPECT_EQ(menu.Enabled(kSpritePlayAnimation), c.play);
+        EXPECT_EQ(menu.sequence >= 0, c.play);
+        if (c.play) {
+            EXPECT_EQ(c.view->Sequences()[size_t(menu.sequence)].name, "run");
+        }
         EXPECT_FALSE(menu.Enabled(kSpriteCommandNone));
         EXPECT_FALSE(menu.Enabled(99));
     }

@@ -54,7 +54,7 @@ void ReadMenu(HMENU menu, SeenMenu& seen)
     }
 }
 
-const std::vector<std::wstring> kItems = {L"复制名字", L"导出PNG...", L"全部导出..."};
+const std::vector<std::wstring> kItems = {L"复制名字", L"导出PNG...", L"全部导出...", L"播放动画"};
 
 // The files below root, relative, "/" between parts.
 std::set<std::string> Files(const fs::path& root)
@@ -278,7 +278,8 @@ protected:
     void ExpectItems(const std::vector<bool>& enabled)
     {
         EXPECT_EQ(m_seen.texts, kItems);
-        EXPECT_EQ(m_seen.ids, (std::vector<UINT>{kSpriteCopyName, kSpriteExportOne, kSpriteExportAll}));
+        EXPECT_EQ(m_seen.ids,
+                  (std::vector<UINT>{kSpriteCopyName, kSpriteExportOne, kSpriteExportAll, kSpritePlayAnimation}));
         EXPECT_EQ(m_seen.enabled, enabled);
     }
 
@@ -313,10 +314,10 @@ TEST_F(MenuTest, ItemsAndGreyingForAnEmptyWindowThenARowASpriteAndAnEmptyPart)
     // No sheet: over the sheet's box and over the empty list, every item greyed.
     ContextMenuAt(Dlg().m_hWnd, 300, 300);
     ASSERT_EQ(m_seen.calls, 1);
-    ExpectItems({false, false, false});
+    ExpectItems({false, false, false, false});
     ContextMenuAt(Item(IDC_SPRITE_LIST), 900, 100);
     ASSERT_EQ(m_seen.calls, 2);
-    ExpectItems({false, false, false});
+    ExpectItems({false, false, false, false});
     // Outside the sheet's box and the list (the buttons' row), no menu.
     ContextMenuAt(Dlg().m_hWnd, 300, 20);
     EXPECT_EQ(m_seen.calls, 2);
@@ -329,7 +330,7 @@ TEST_F(MenuTest, ItemsAndGreyingForAnEmptyWindowThenARowASpriteAndAnEmptyPart)
     const POINT onRow = {row1.left + 40, (row1.top + row1.bottom) / 2};
     MouseButton(onRow, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
     ASSERT_TRUE(WaitForMenu(3)) << "no menu for a right-click on a row";
-    ExpectItems({true, true, true});
+    ExpectItems({true, true, true, true});
     EXPECT_EQ(m_seen.at.x, onRow.x);
     EXPECT_EQ(m_seen.at.y, onRow.y);
 
@@ -337,16 +338,16 @@ TEST_F(MenuTest, ItemsAndGreyingForAnEmptyWindowThenARowASpriteAndAnEmptyPart)
     const POINT onSprite = ScreenOf(Dlg().m_hWnd, 20 + 30, 50 + 200);
     MouseButton(onSprite, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
     ASSERT_TRUE(WaitForMenu(4)) << "no menu for a right-click on a sprite";
-    ExpectItems({true, true, true});
+    ExpectItems({true, true, true, true});
     EXPECT_EQ(m_seen.at.x, onSprite.x);
     const POINT empty = ScreenOf(Dlg().m_hWnd, 20 + 120, 50 + 5);
     MouseButton(empty, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
     ASSERT_TRUE(WaitForMenu(5)) << "no menu for a right-click on an empty part of the sheet";
-    ExpectItems({false, false, false});
+    ExpectItems({false, false, false, false});
     // Below the list's last row: no sprite there either.
     ContextMenuAt(Item(IDC_SPRITE_LIST), 900, 350);
     ASSERT_EQ(m_seen.calls, 6);
-    ExpectItems({false, false, false});
+    ExpectItems({false, false, false, false});
 }
 
 TEST_F(MenuTest, ASheetThatCannotBeLoadedKeepsCopyingButNotExporting)
@@ -358,7 +359,7 @@ TEST_F(MenuTest, ASheetThatCannotBeLoadedKeepsCopyingButNotExporting)
     HookMenu(kSpriteExportAll);  // greyed: answering it does nothing
     ContextMenuAt(Dlg().m_hWnd, 20 + 5, 50 + 5);
     ASSERT_EQ(m_seen.calls, 1);
-    ExpectItems({true, false, false});
+    ExpectItems({true, false, false, false});
     EXPECT_EQ(Text(IDC_INFO), L"读取PNG错误...") << "nothing was exported";
 }
 
@@ -438,7 +439,7 @@ TEST_F(MenuTest, ShiftF10AndTheMenuKeyOpenTheMenuAtTheSelectedRow)
         Pump();
         EXPECT_FALSE(inMenuModeAfter);
         EXPECT_EQ(m_seen.texts, kItems);
-        EXPECT_EQ(m_seen.enabled, (std::vector<bool>{true, true, true}));
+        EXPECT_EQ(m_seen.enabled, (std::vector<bool>{true, true, true, true}));
         EXPECT_EQ(ClipboardName(), kTccNames[c.row]) << "the menu was for the selected row";
         // At the row, not at the pointer parked outside the window.
         const RECT row = RowOnScreen(c.row);
