@@ -1,7 +1,8 @@
 #pragma once
 // What the readers of the text formats (libGDX / Spine atlases, Unity sheets, CSS
-// sprite rules) share: lines, trimming, numbers cut to their integer part, UTF-8
-// checks. Portable; nothing here allocates or throws.
+// sprite rules) share: lines, trimming, numbers cut to their integer part, the
+// classes of bytes a reader must look for, UTF-8 checks. Portable; nothing here
+// allocates or throws.
 
 #include <cstddef>
 #include <cstring>
@@ -164,17 +165,6 @@ private:
     const char* m_end;
     size_t m_number = 0;
 };
-
-// Whether the text holds a control character (below U+0020 except the tab, or DEL):
-// text formats have none in a line.
-inline bool HasControl(std::string_view s)
-{
-    for (const char c : s) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if ((u < 0x20 && u != '\t') || u == 0x7F) return true;
-    }
-    return false;
-}
 
 // Whether the bytes are strict UTF-8 (shortest forms, no surrogates, nothing past
 // U+10FFFF, no truncated sequence).
