@@ -433,7 +433,7 @@ FormatRead Reader::Run()
             break;
         }
         if (m_text[p] == ';') {
-            if (head[0] != '@') {
+            if (head.empty() || head[0] != '@') {
                 ok = Fault("a declaration outside a rule");
                 break;
             }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "formats/textscan.h"
 
@@ -115,6 +116,20 @@ struct Region {
     int index = -1;
 };
 
+constexpr size_t kMaxReserve = size_t(1) << 20;  // regions reserved at once, at most
+
+// Appends the decimal digits of v (>= 0).
+void AppendInt(std::string& out, int v)
+{
+    char digits[12];
+    size_t n = 0;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    while (n > 0) out += digits[--n];
+}
+
 int ClampToInt(long long v)
 {
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
@@ -159,15 +174,19 @@ private:
     size_t m_pageLine = 0;
     bool m_inRegion = false;
     Region m_region;
+    size_t m_expected = 0;  // regions the text could hold
 };
 
 bool Reader::NameLine(std::string_view name, size_t line, const char* what)
 {
-    if (name.find('<') != std::string_view::npos) return NotAtlas();
+    const unsigned classes = textscan::Classes(name);
+    if (classes & textscan::kByteAngle) return NotAtlas();
+    if (classes & textscan::kByteControl) return Fault(line, "a control character");
     if (name.size() > textscan::kMaxName)
         return Fault(line, std::string("a ") + what + " name is " + std::to_string(name.size()) +
                                " bytes long; at most " + std::to_string(textscan::kMaxName) + " are read");
-    if (!textscan::IsUtf8(name)) return Fault(line, std::string("the ") + what + " name is not UTF-8");
+    if ((classes & textscan::kByteHigh) && !textscan::IsUtf8(name))
+        return Fault(line, std::string("the ") + what + " name is not UTF-8");
     return true;
 }
 
@@ -177,10 +196,15 @@ bool Reader::EndRegion()
     m_inRegion = false;
     const Region& r = m_region;
     if (!r.hasField) return Fault(r.line, "the region \"" + std::string(r.name) + "\" has no fields");
-    Sprite s;
+    std::vector<Sprite>& sprites = m_out.descriptor.sprites;
+    if (sprites.empty()) sprites.reserve(m_expected);
+    Sprite& s = sprites.emplace_back();
     if (r.index >= 0) {
         s.sequence.assign(r.name.data(), r.name.size());
-        s.name = s.sequence + "_" + std::to_string(r.index);
+        s.name.reserve(r.name.size() + 11);
+        s.name = s.sequence;
+        s.name += '_';
+        AppendInt(s.name, r.index);
         s.index = r.index;
     } else {
         s.name.assign(r.name.data(), r.name.size());
@@ -202,7 +226,6 @@ bool Reader::EndRegion()
         s.trim = t;
     }
     s.page = int(m_out.descriptor.pages.size()) - 1;
-    m_out.descriptor.sprites.push_back(std::move(s));
     return true;
 }
 
@@ -217,7 +240,7 @@ bool Reader::EndPage()
 bool Reader::RegionField(Key key, std::string_view value, size_t line)
 {
     Region& r = m_region;
-    int v[4];
+    int v[4] = {};
     auto ints = [&](size_t count, const char* form) {
         if (textscan::ParseInts(value, ',', v, count)) return true;
         return Fault(line, std::string("expected ") + form);
@@ -327,12 +350,14 @@ bool Reader::Field(std::string_view key, std::string_view value, size_t line)
 
 FormatRead Reader::Run()
 {
-    textscan::Lines lines(m_text);
-    std::string_view raw;
+    // Room for as many regions as the text could hold (a region takes at least a
+    // name line and a field line); address space that is never filled costs nothing.
+    m_expected = m_text.size() / 16 < kMaxReserve ? m_text.size() / 16 : kMaxReserve;
+    textscan::LineScanner lines(m_text);
+    std::string_view line;
     bool ok = true;
-    while (ok && lines.Next(raw)) {
+    while (ok && lines.Next(line)) {
         const size_t number = lines.Number();
-        const std::string_view line = Trim(raw);
         if (line.empty()) {
             if (m_inPage && !m_recognised) {
                 ok = Fault(number, "a page ends before any field");
@@ -341,7 +366,9 @@ FormatRead Reader::Run()
             ok = EndPage();
             continue;
         }
-        if (textscan::HasControl(line)) {
+        // Until the file is known to be an atlas every line must be text; after
+        // that, names are checked as they are read, and numbers by their form.
+        if (!m_recognised && (textscan::Classes(line) & textscan::kByteControl)) {
             ok = Fault(number, "a control character");
             break;
         }

@@ -1,6 +1,7 @@
 #include "formats/unitysheet.h"
 
 #include <climits>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 namespace {
 
 using textscan::Trim;
+
+constexpr size_t kMaxReserve = size_t(1) << 20;  // sprites reserved at once, at most
 
 int HexDigit(char c)
 {
@@ -40,6 +43,13 @@ std::string Unescape(std::string_view name)
     return out;
 }
 
+// The top of a rectangle of height h whose bottom edge is y above the sheet's bottom.
+int Top(int sheetH, int y, int h)
+{
+    const long long top = (long long)sheetH - y - h;
+    return top > INT_MAX ? INT_MAX : top < INT_MIN ? INT_MIN : int(top);
+}
+
 FormatRead Outcome(FormatRead::Status status, std::string reason = std::string())
 {
     FormatRead out;
@@ -58,22 +68,28 @@ FormatRead Read(std::string_view text)
     bool hasSize = false;
     std::string texture;
     int sheetW = 0, sheetH = 0;
+    size_t bottomUp = 0;  // sprites read before the sheet's height, whose y is still from the bottom
     auto refused = [&](size_t line, const std::string& what) {
         return Outcome(FormatRead::Refused, "line " + std::to_string(line) + ": " + what);
     };
 
-    textscan::Lines lines(text);
-    std::string_view raw;
-    while (lines.Next(raw)) {
+    // Room for as many sprites as the text could hold ("a;1;2;3;4" and its line
+    // feed); address space that is never filled costs nothing.
+    d.sprites.reserve(text.size() / 10 < kMaxReserve ? text.size() / 10 : kMaxReserve);
+    textscan::LineScanner lines(text);
+    std::string_view line;
+    while (lines.Next(line)) {
         const size_t number = lines.Number();
-        const std::string_view line = Trim(raw);
         if (line.empty()) continue;
         if (first && line[0] != '#' && line[0] != ':') return Outcome(FormatRead::NotThisFormat);
         first = false;
-        if (textscan::HasControl(line))
-            return recognised ? refused(number, "a control character") : Outcome(FormatRead::NotThisFormat);
-        if (line[0] == '#') continue;
-        if (line[0] == ':') {
+        if (line[0] == '#' || line[0] == ':') {
+            // Until the header is read every line must be text.
+            if (textscan::Classes(line) & textscan::kByteControl) {
+                if (!recognised) return Outcome(FormatRead::NotThisFormat);
+                if (line[0] == ':') return refused(number, "a control character");
+            }
+            if (line[0] == '#') continue;
             const size_t eq = line.find('=');
             if (eq == std::string_view::npos) {
                 if (!recognised) return Outcome(FormatRead::NotThisFormat);
@@ -101,37 +117,44 @@ FormatRead Read(std::string_view text)
             }
             continue;
         }
-        // A sprite line.
-        if (line.find('<') != std::string_view::npos || !recognised) return Outcome(FormatRead::NotThisFormat);
-        const size_t semi = line.find(';');
-        if (semi == std::string_view::npos) return refused(number, "expected name;x;y;w;h");
-        const std::string_view name = Trim(line.substr(0, semi));
-        std::string_view rest = line.substr(semi + 1);
+        // A sprite line: name;x;y;w;h and fields that are skipped.
+        if (!recognised) return Outcome(FormatRead::NotThisFormat);
+        const char* const end = line.data() + line.size();
+        const char* semi = static_cast<const char*>(std::memchr(line.data(), ';', line.size()));
+        if (!semi) return refused(number, "expected name;x;y;w;h");
+        const std::string_view name = Trim(std::string_view(line.data(), size_t(semi - line.data())));
+        const unsigned classes = textscan::Classes(name);
+        if (classes & textscan::kByteAngle) return Outcome(FormatRead::NotThisFormat);
+        if (classes & textscan::kByteControl) return refused(number, "a control character");
+        const char* p = semi + 1;
         int v[4];
         for (int i = 0; i < 4; ++i) {
-            const size_t cut = rest.find(';');
-            if (i < 3 && cut == std::string_view::npos) return refused(number, "expected name;x;y;w;h");
-            if (!textscan::ParseInt(rest.substr(0, cut), v[i])) return refused(number, "expected name;x;y;w;h");
-            rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+            bool more = false;
+            if (!textscan::IntField(p, end, ';', v[i], more) || (i < 3 && !more))
+                return refused(number, "expected name;x;y;w;h");
         }
         if (name.size() > textscan::kMaxName)
             return refused(number, "a sprite name is " + std::to_string(name.size()) + " bytes long; at most " +
                                        std::to_string(textscan::kMaxName) + " are read");
-        Sprite s;
-        s.name = name.find('%') == std::string_view::npos ? std::string(name) : Unescape(name);
-        if (!textscan::IsUtf8(s.name)) return refused(number, "the sprite name is not UTF-8");
+        Sprite& s = d.sprites.emplace_back();
+        if (classes & textscan::kBytePercent) {
+            s.name = Unescape(name);
+            if (!textscan::IsUtf8(s.name)) return refused(number, "the sprite name is not UTF-8");
+        } else {
+            s.name.assign(name.data(), name.size());
+            if ((classes & textscan::kByteHigh) && !textscan::IsUtf8(s.name))
+                return refused(number, "the sprite name is not UTF-8");
+        }
         s.x = v[0];
-        s.y = v[1];  // from the bottom until the sheet's height is known
+        s.y = hasSize ? Top(sheetH, v[1], v[3]) : v[1];  // else from the bottom until the height is known
         s.w = v[2];
         s.h = v[3];
-        d.sprites.push_back(std::move(s));
+        if (!hasSize) ++bottomUp;
     }
     if (!recognised) return Outcome(FormatRead::NotThisFormat);
     if (!hasSize) return Outcome(FormatRead::Refused, "no :size= header: the sprites' places cannot be known");
-    for (Sprite& s : d.sprites) {
-        const long long top = (long long)sheetH - s.y - s.h;
-        s.y = top > INT_MAX ? INT_MAX : top < INT_MIN ? INT_MIN : int(top);
-    }
+    // Sprites before the :size= header (which writers put first) get their top now.
+    for (size_t i = 0; i < bottomUp; ++i) d.sprites[i].y = Top(sheetH, d.sprites[i].y, d.sprites[i].h);
     d.pages.push_back(DescriptorPage{std::move(texture), sheetW, sheetH});
     d.format = 0;
     d.statesRotation = false;

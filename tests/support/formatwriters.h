@@ -82,8 +82,12 @@ inline Descriptor Representable(Descriptor d, Format format)
         if (format == Format::GdxOlder && !s.trim) s.trim = SpriteTrim{s.w, s.h, 0, 0};
         if (s.trim) {
             if (format == Format::Css) {
-                s.trim->sourceW = s.trim->left + s.w;
-                s.trim->sourceH = s.trim->top + s.h;
+                auto sum = [](int a, int b) {
+                    const long long v = (long long)a + b;
+                    return v > 2147483647LL ? 2147483647 : v < -2147483648LL ? int(-2147483647 - 1) : int(v);
+                };
+                s.trim->sourceW = sum(s.trim->left, s.w);
+                s.trim->sourceH = sum(s.trim->top, s.h);
                 s.trim->sourceStated = false;
             } else {
                 s.trim->sourceStated = true;

@@ -69,6 +69,13 @@ TEST(UnitySheet, LinesOfEveryLayout)
     }
 }
 
+TEST(UnitySheet, ASizeAfterTheFirstSpritesStillPlacesThem)
+{
+    const FormatRead r = Read(":format=40300\n:texture=s.png\na;1;2;3;4\n:size=100x50\nb;5;6;7;8\n");
+    ASSERT_EQ(r.status, FormatRead::Read) << r.reason;
+    EXPECT_EQ(r.descriptor.sprites, (std::vector<Sprite>{S("a", 1, 44, 3, 4), S("b", 5, 36, 7, 8)}));
+}
+
 TEST(UnitySheet, FaultsOfASheetAreRefused)
 {
     const struct {
