@@ -11,11 +11,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "bench/support/readbench.h"
 #include "codec/png.h"
 #include "export/cutframe.h"
 
@@ -163,35 +162,12 @@ void BM_Unpack(benchmark::State& state)
 }
 BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's processor time per iteration (the median when runs are
-// repeated) to print the ratios at the end. Processor time, not wall time: the
-// work is single-threaded, and on a shared machine the wall time also counts
-// other programs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                ms[name] = run.GetAdjustedCPUTime();
-                fromMedian.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && !fromMedian.count(name)) {
-                ms[name] = run.GetAdjustedCPUTime();
-            }
-        }
-    }
-    std::map<std::string, double> ms;  // in the benchmarks' unit
-    std::set<std::string> fromMedian;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::MedianTimeReporter reporter(/*wallTime=*/false);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.ms;
     const double codec = t["BM_DecodeSheet"] + t["BM_EncodeFrames"];

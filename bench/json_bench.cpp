@@ -14,18 +14,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
-
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "bench/support/readbench.h"
 #include "formats/jsonreader.h"
 
 namespace {
@@ -65,42 +60,16 @@ std::string MakeDescriptor(bool hugeNumber)
 }
 
 struct Files {
-    std::filesystem::path dir;
-    std::filesystem::path plain;
-    std::filesystem::path huge;
-    size_t bytes = 0;
-    Files()
-    {
-        dir = std::filesystem::temp_directory_path() / ("lumbrack-json-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        plain = dir / "sheet.json";
-        huge = dir / "huge.json";
-        const std::string text = MakeDescriptor(false);
-        std::ofstream(plain, std::ios::binary).write(text.data(), std::streamsize(text.size()));
-        const std::string hugeText = MakeDescriptor(true);
-        std::ofstream(huge, std::ios::binary).write(hugeText.data(), std::streamsize(hugeText.size()));
-        bytes = text.size();
-    }
-    ~Files() { std::filesystem::remove_all(dir); }
+    benchsupport::GeneratedFile plain;
+    benchsupport::GeneratedFile huge;
 };
 
 const Files& TheFiles()
 {
-    static Files f;
-    return f;
-}
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::string bytes;
-    FILE* f = std::fopen(path.string().c_str(), "rb");
-    if (!f) return bytes;
-    std::fseek(f, 0, SEEK_END);
-    bytes.resize(size_t(std::ftell(f)));
-    std::fseek(f, 0, SEEK_SET);
-    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), f));
-    std::fclose(f);
-    return bytes;
+    static benchsupport::GeneratedFiles folder("lumbrack-json-bench");
+    static const Files files{folder.Get("sheet.json", [] { return MakeDescriptor(false); }),
+                             folder.Get("huge.json", [] { return MakeDescriptor(true); })};
+    return files;
 }
 
 using Reading = JsonResult (*)(const char*, size_t, const std::string&);
@@ -111,18 +80,18 @@ JsonResult OnePassOnly(const char* bytes, size_t size, const std::string& imageN
     return r ? std::move(*r) : JsonResult{};
 }
 
-void ReadAndCount(benchmark::State& state, const std::filesystem::path& file,
+void ReadAndCount(benchmark::State& state, const benchsupport::GeneratedFile& file,
                   Reading read = ReadJsonDescriptor)
 {
     size_t records = 0;
     for (auto _ : state) {
-        const std::string bytes = ReadFile(file);
+        const std::string bytes = benchsupport::ReadWholeFile(file.path);
         const JsonResult r = read(bytes.data(), bytes.size(), "");
         records = r.descriptor.sprites.size();
         if (r.status != JsonResult::Read || records != size_t(kFrames)) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(records);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TheFiles().bytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TheFiles().plain.bytes));
     state.counters["records"] = double(records);
 }
 
@@ -141,14 +110,14 @@ BENCHMARK(BM_JsonReaderLibrary)->Unit(benchmark::kMillisecond);
 // One reading of bytes already in memory.
 void InMemory(benchmark::State& state, Reading read)
 {
-    const std::string bytes = ReadFile(TheFiles().plain);
+    const std::string bytes = benchsupport::ReadWholeFile(TheFiles().plain.path);
     for (auto _ : state) {
         const JsonResult r = read(bytes.data(), bytes.size(), "");
         if (r.status != JsonResult::Read || r.descriptor.sprites.size() != size_t(kFrames))
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(r.descriptor.sprites.data());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TheFiles().bytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TheFiles().plain.bytes));
 }
 
 void BM_JsonOnePassInMemory(benchmark::State& state)
@@ -172,59 +141,32 @@ BENCHMARK(BM_JsonReaderHugeNumber)->Unit(benchmark::kMillisecond);
 void BM_JsonTree(benchmark::State& state)
 {
     for (auto _ : state) {
-        const std::string bytes = ReadFile(TheFiles().plain);
+        const std::string bytes = benchsupport::ReadWholeFile(TheFiles().plain.path);
         const nlohmann::json tree = nlohmann::json::parse(bytes, nullptr, false);
         if (tree.is_discarded()) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(tree.size());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TheFiles().bytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TheFiles().plain.bytes));
 }
 BENCHMARK(BM_JsonTree)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRead(benchmark::State& state)
 {
-    std::vector<char> buffer(64 * 1024);
-    long lines = 0;
-    for (auto _ : state) {
-        FILE* f = std::fopen(TheFiles().plain.string().c_str(), "rb");
-        lines = 0;
-        size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
-            for (size_t i = 0; i < n; ++i) lines += buffer[i] == '\n';
-        std::fclose(f);
-        benchmark::DoNotOptimize(lines);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TheFiles().bytes));
-    state.counters["lines"] = double(lines);
+    benchsupport::PlainRead(state, TheFiles().plain);
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
-
-// Keeps the throughput of each benchmark to print their ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
-                rates[run.run_name.function_name] = it->second.value;
-        }
-    }
-    std::map<std::string, double> rates;
-};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::ThroughputReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double plain = reporter.rates["BM_PlainRead"];
     if (plain > 0) {
-        std::printf("descriptor: %d frames, %zu bytes; plain read %.1f MB/s\n", kFrames, TheFiles().bytes,
-                    plain / 1e6);
+        std::printf("descriptor: %d frames, %zu bytes; plain read %.1f MB/s\n", kFrames,
+                    TheFiles().plain.bytes, plain / 1e6);
         for (const char* name : {"BM_JsonReader", "BM_JsonReaderLibrary", "BM_JsonReaderHugeNumber",
                                  "BM_JsonOnePassInMemory", "BM_JsonLibraryInMemory", "BM_JsonTree"}) {
             const double rate = reporter.rates[name];

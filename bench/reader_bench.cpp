@@ -8,14 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
-#include <vector>
 
-#include <unistd.h>
-
+#include "bench/support/readbench.h"
 #include "plist/plistfile.h"
 
 namespace {
@@ -66,32 +61,16 @@ std::string MakeDescriptor()
     return text;
 }
 
-struct Descriptor {
-    std::filesystem::path dir;
-    std::filesystem::path file;
-    size_t bytes = 0;
-    Descriptor()
-    {
-        dir = std::filesystem::temp_directory_path() / ("lumbrack-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        file = dir / "sheet.plist";
-        const std::string text = MakeDescriptor();
-        std::ofstream(file, std::ios::binary).write(text.data(), std::streamsize(text.size()));
-        bytes = text.size();
-    }
-    ~Descriptor() { std::filesystem::remove_all(dir); }
-};
-
-const Descriptor& TheDescriptor()
+const benchsupport::GeneratedFile& TheDescriptor()
 {
-    static Descriptor d;
-    return d;
+    static benchsupport::GeneratedFiles files("lumbrack-bench");
+    return files.Get("sheet.plist", MakeDescriptor);
 }
 
 void BM_Reader(benchmark::State& state)
 {
-    const Descriptor& d = TheDescriptor();
-    const std::string narrow = d.file.string();
+    const benchsupport::GeneratedFile& d = TheDescriptor();
+    const std::string narrow = d.path.string();
     const CString path(std::wstring(narrow.begin(), narrow.end()));
     CPlistFile plist;
     for (auto _ : state) {
@@ -109,28 +88,15 @@ BENCHMARK(BM_Reader)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRead(benchmark::State& state)
 {
-    const Descriptor& d = TheDescriptor();
-    std::vector<char> buffer(64 * 1024);
-    long lines = 0;
-    for (auto _ : state) {
-        FILE* f = std::fopen(d.file.string().c_str(), "rb");
-        lines = 0;
-        size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
-            for (size_t i = 0; i < n; ++i) lines += buffer[i] == '\n';
-        std::fclose(f);
-        benchmark::DoNotOptimize(lines);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.bytes));
-    state.counters["lines"] = double(lines);
+    benchsupport::PlainRead(state, TheDescriptor());
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 // For comparison: the line reader alone, delivering every line as a CString.
 void BM_ReadString(benchmark::State& state)
 {
-    const Descriptor& d = TheDescriptor();
-    const std::string narrow = d.file.string();
+    const benchsupport::GeneratedFile& d = TheDescriptor();
+    const std::string narrow = d.path.string();
     const CString path(std::wstring(narrow.begin(), narrow.end()));
     long lines = 0;
     for (auto _ : state) {
@@ -146,27 +112,12 @@ void BM_ReadString(benchmark::State& state)
 }
 BENCHMARK(BM_ReadString)->Unit(benchmark::kMillisecond);
 
-// Keeps the throughput of each benchmark to print their ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
-                rates[run.run_name.function_name] = it->second.value;
-        }
-    }
-    std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::ThroughputReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double reader = reporter.rates["BM_Reader"], plain = reporter.rates["BM_PlainRead"];
     const double lines = reporter.rates["BM_ReadString"];

@@ -15,12 +15,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "bench/support/readbench.h"
 #include "codec/png.h"
 #include "export/cutframe.h"
 #include "export/unpack.h"
@@ -180,33 +179,12 @@ void BM_DecodeEncode(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
 
-// Keeps each benchmark's wall time per iteration (the median of its repetitions)
-// to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                ms[name] = run.GetAdjustedRealTime();
-                fromMedian.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && !fromMedian.count(name)) {
-                ms[name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> ms;  // in the benchmarks' unit
-    std::set<std::string> fromMedian;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::MedianTimeReporter reporter(/*wallTime=*/true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.ms;
     const double codec = t["BM_DecodeEncode"];
