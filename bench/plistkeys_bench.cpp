@@ -81,7 +81,7 @@ std::string MakeDescriptor(int frames)
     return text;
 }
 
-const benchsupport::GeneratedFile& Descriptor(int frames)
+const benchsupport::GeneratedFile& DescriptorFile(int frames)
 {
     static benchsupport::GeneratedFiles files("lumbrack-keys-bench");
     return files.Get("sheet-" + std::to_string(frames) + ".plist",
@@ -91,7 +91,7 @@ const benchsupport::GeneratedFile& Descriptor(int frames)
 void BM_PlistKeys(benchmark::State& state)
 {
     const int frames = int(state.range(0));
-    const benchsupport::GeneratedFile& d = Descriptor(frames);
+    const benchsupport::GeneratedFile& d = DescriptorFile(frames);
     size_t sprites = 0;
     std::string bytes;
     // Reads the whole file into the buffer, as a caller of ReadPlistKeys would. The
@@ -114,7 +114,7 @@ BENCHMARK(BM_PlistKeys)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)
 
 void BM_PlainRead(benchmark::State& state)
 {
-    benchsupport::PlainRead(state, Descriptor(int(state.range(0))));
+    benchsupport::PlainRead(state, DescriptorFile(int(state.range(0))));
 }
 BENCHMARK(BM_PlainRead)->Arg(kSmall)->Unit(benchmark::kMillisecond);
 
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
     const std::string plain = "BM_PlainRead/" + std::to_string(kSmall);
     const double keys = reporter.rates[small], read = reporter.rates[plain];
     if (keys > 0 && read > 0) {
-        std::printf("descriptor: %d frames (format 3), %zu bytes\n", kSmall, Descriptor(kSmall).bytes);
+        std::printf("descriptor: %d frames (format 3), %zu bytes\n", kSmall, DescriptorFile(kSmall).bytes);
         std::printf(
             "reader by keys (read + parse) %.1f MB/s, plain read %.1f MB/s, ratio %.3f (goal >= 0.15)\n",
             keys / 1e6, read / 1e6, keys / read);
