@@ -48,10 +48,10 @@ FrameTag Tag(const std::string& name, int from, int to, FrameTag::Direction dire
 TEST(Aseprite, HashAndArrayKeepDurationsTagsAndTheFileOrder)
 {
     const std::vector<Sprite> want = {
-        Timed(MakeSprite("hero 10.aseprite", 0, 0, 32, 32, false, MakeTrim(32, 32, 0, 0)), 100),
-        Timed(MakeSprite("hero 2.aseprite", 32, 0, 30, 28, false, MakeTrim(32, 32, 1, 3)), 150),
-        Timed(MakeSprite("hero 1.aseprite", 64, 0, 32, 32, false, MakeTrim(32, 32, 0, 0)), 200),
-        Timed(MakeSprite("hero 0.aseprite", 96, 0, 32, 32, false, MakeTrim(32, 32, 0, 0)), 250),
+        Timed(MakeSprite("hero 10.aseprite", 0, 0, 32, 32, false, Trim(32, 32, 0, 0)), 100),
+        Timed(MakeSprite("hero 2.aseprite", 32, 0, 30, 28, false, Trim(32, 32, 1, 3)), 150),
+        Timed(MakeSprite("hero 1.aseprite", 64, 0, 32, 32, false, Trim(32, 32, 0, 0)), 200),
+        Timed(MakeSprite("hero 0.aseprite", 96, 0, 32, 32, false, Trim(32, 32, 0, 0)), 250),
     };
     const std::vector<FrameTag> tags = {
         Tag("idle", 0, 1, FrameTag::Forward),
@@ -81,7 +81,7 @@ TEST(Aseprite, TheExampleOfTheFormat)
     ASSERT_EQ(r.status, JsonResult::Read) << r.reason;
     EXPECT_EQ(r.descriptor.reader, DescriptorReader::Aseprite);
     EXPECT_EQ(r.descriptor.sprites,
-              std::vector<Sprite>{Timed(MakeSprite("hero 0.aseprite", 0, 0, 32, 32, false, MakeTrim(32, 32, 0, 0)), 100)});
+              std::vector<Sprite>{Timed(MakeSprite("hero 0.aseprite", 0, 0, 32, 32, false, Trim(32, 32, 0, 0)), 100)});
     EXPECT_TRUE(r.descriptor.frameTags == std::vector<FrameTag>{Tag("idle", 0, 0, FrameTag::PingPong)});
 }
 

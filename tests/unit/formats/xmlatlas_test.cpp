@@ -33,18 +33,18 @@ TEST(XmlAtlas, StarlingSpritesUprightWithTheirTrim)
         // Rotated: width and height are the piece as it lies; the frame is negated.
         {"<SubTexture name=\"hero &amp; co/run_02\" x=\"2\" y=\"10\" width=\"40\" height=\"30\" rotated=\"true\" "
          "frameX=\"-3\" frameY=\"-4\" frameWidth=\"40\" frameHeight=\"50\"/>",
-         MakeSprite("hero & co/run_02", 2, 10, 30, 40, true, MakeTrim(40, 50, 3, 4))},
+         MakeSprite("hero & co/run_02", 2, 10, 30, 40, true, Trim(40, 50, 3, 4))},
         // Frame attributes on an untrimmed sprite, "-0", single quotes, any order.
         {"<SubTexture height='8' width='6' name='a' frameX='-0' y='1' x='0' frameY='-0' frameWidth='6' "
          "frameHeight='8'/>",
-         MakeSprite("a", 0, 1, 6, 8, false, MakeTrim(6, 8, 0, 0))},
+         MakeSprite("a", 0, 1, 6, 8, false, Trim(6, 8, 0, 0))},
         // Without frame attributes: no trim stated.
         {"<SubTexture name=\"b\" x=\"5\" y=\"6\" width=\"7\" height=\"8\" rotated=\"false\"/>",
          MakeSprite("b", 5, 6, 7, 8)},
         // Fractions are cut to their integer part; a positive frameX gives a negative left.
         {"<SubTexture name=\"c\" x=\"1.9\" y=\"2.5\" width=\"3.99\" height=\"-0.5\" frameX=\"2\" frameY=\"-1.7\" "
          "frameWidth=\"9.2\" frameHeight=\"9\"/>",
-         MakeSprite("c", 1, 2, 3, 0, false, MakeTrim(9, 9, -2, 1))},
+         MakeSprite("c", 1, 2, 3, 0, false, Trim(9, 9, -2, 1))},
         {"<SubTexture name=\"&#x4E2D;&#25991;\" x=\"0\" y=\"0\" width=\"1\" height=\"2\" pivotX=\"4\"/>",
          MakeSprite("\xe4\xb8\xad\xe6\x96\x87", 0, 0, 1, 2)},
     };
@@ -69,7 +69,7 @@ TEST(XmlAtlas, GenericSpritesUprightWithTheirTrim)
     ASSERT_EQ(r.status, FormatRead::Read) << r.reason;
     EXPECT_EQ(r.descriptor.reader, DescriptorReader::XmlGeneric);
     EXPECT_EQ(r.descriptor.sprites, (std::vector<Sprite>{
-                                        MakeSprite("hero/run_02", 2, 10, 30, 40, true, MakeTrim(40, 50, 3, 4)),
+                                        MakeSprite("hero/run_02", 2, 10, 30, 40, true, Trim(40, 50, 3, 4)),
                                         MakeSprite("coin", 50, 2, 16, 16),
                                     }));
     EXPECT_EQ(r.descriptor.pages, (std::vector<DescriptorPage>{{"heroes.png", 128, 64}}));
