@@ -117,14 +117,27 @@ void ExpectDescriptor(const json& doc, const Descriptor& d, bool all = false)
 
 TEST(ListerJson, ThePackedSheets)
 {
-    for (const char* name : {"sheet-format2.plist", "sheet-format3.plist", "sheet-hash.json",
-                             "sheet-array.json", "multi.json"}) {
-        SCOPED_TRACE(name);
-        const auto file = PackedFixture(name);
+    // The plists name no image that is there and have no PNG of their name beside
+    // them; the JSON files name their images, which are.
+    const struct {
+        const char* name;
+        const char* sheet;
+    } cases[] = {
+        {"sheet-format2.plist", nullptr}, {"sheet-format3.plist", nullptr}, {"sheet-hash.json", "sheet.png"},
+        {"sheet-array.json", "sheet.png"}, {"multi.json", "multi-0.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = PackedFixture(c.name);
         const json doc = RunJson({file});
         ExpectDescriptor(doc, Read(file));
         EXPECT_EQ(doc.at("descriptor"), file.u8string());
-        EXPECT_TRUE(doc.at("sheet").is_null()) << "no PNG of the same name beside";
+        if (!c.sheet) {
+            EXPECT_TRUE(doc.at("sheet").is_null()) << "no image of the descriptor beside it";
+        } else {
+            ASSERT_TRUE(doc.at("sheet").is_object()) << doc.at("sheet");
+            EXPECT_EQ(doc.at("sheet").at("file"), (file.parent_path() / c.sheet).u8string());
+        }
     }
 }
 
@@ -170,8 +183,13 @@ TEST(ListerJson, TheFormat2SheetAsPacked)
                                    {"w", p.w},
                                    {"h", p.h},
                                    {"rotated", p.rotated},
+                                   {"counterClockwise", false},
                                    {"trim", trim},
-                                   {"aliases", json::array()}}));
+                                   {"aliases", json::array()},
+                                   {"page", 0},
+                                   {"image", nullptr},
+                                   {"sequence", nullptr},
+                                   {"duration", nullptr}}));
     }
     const json all = RunJson({"--all", plist});
     const DescriptorRead byLine = ReadByLinePosition(ToCString(plist));
