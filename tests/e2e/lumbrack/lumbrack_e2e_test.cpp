@@ -172,9 +172,11 @@ TEST(LumbrackExe, HoverClickAndDoubleClickOnAShownSheet)
     ClearClipboard();
     PostMessageW(p.Window(), WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(20 + 20, 50 + 150));
     PostMessageW(p.Window(), WM_LBUTTONUP, 0, ClientPoint(20 + 20, 50 + 150));
-    std::vector<unsigned char> text;
-    ASSERT_TRUE(PumpUntil([&] { return !(text = ClipboardBytes(CF_TEXT)).empty(); }, kWait))
-        << "nothing copied";
+    // The wait only asks whether the text is there: opening the clipboard to look
+    // would hold it just when the viewer tries to open it for the copy.
+    ASSERT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_UNICODETEXT) != 0; }, kWait))
+        << "nothing copied; info line: " << testing::PrintToString(WindowText(info));
+    std::vector<unsigned char> text = ClipboardBytes(CF_TEXT);
     const char expected[] = "tcc_grossini_dance_08.png";
     ASSERT_GE(text.size(), sizeof expected);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.data())), expected);

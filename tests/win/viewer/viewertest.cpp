@@ -15,8 +15,7 @@ namespace {
 using namespace Gdiplus::DllExports;
 
 // What the application does at start-up, once for the whole test program: the
-// common controls, GDI+, the application object (icon loader), and the pointer
-// parked outside the window so that no real pointer move reaches it.
+// common controls, GDI+ and the application object (icon loader).
 class WindowEnvironment : public testing::Environment {
 public:
     void SetUp() override
@@ -26,7 +25,6 @@ public:
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
         m_app.reset(new CWinApp);
-        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     }
     void TearDown() override
     {
@@ -182,6 +180,9 @@ std::wstring Fixture(const char* name)
 
 void ViewerTest::SetUp()
 {
+    // A test that moved the real pointer may have left it where this window opens:
+    // parked outside, no pointer move of its own reaches the new window.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     m_dlg.reset(new CLumbrackDlg);
     ASSERT_TRUE(m_dlg->Create(IDD_MAIN)) << "main window not created from its template";
     ASSERT_NE(m_dlg->m_hWnd, nullptr);
