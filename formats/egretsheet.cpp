@@ -15,7 +15,7 @@ class EgretEvents : public jsonsax::SaxEvents<EgretEvents> {
 public:
     EgretEvents() { m_stack.reserve(jsonsax::kMaxDepth); }
 
-    bool LooksEgret() const { return m_hasFile && m_hasFrames && !m_nested; }
+    bool LooksEgret() const { return m_hasFile && m_hasFrames && !m_notEgret; }
     std::string& File() { return m_file; }
     std::vector<Sprite>& Sprites() { return m_sprites; }
 
@@ -51,6 +51,13 @@ private:
     }
 
     Role Top() const { return m_stack.empty() ? Role::Skip : m_stack.back(); }
+
+    // Stops the parse: what was seen can be no Egret2D sheet.
+    bool NotEgret()
+    {
+        m_notEgret = true;
+        return false;
+    }
 
     bool OnKey(std::string_view k)
     {
@@ -118,7 +125,10 @@ private:
         } else {
             switch (m_stack.back()) {
                 case Role::Root:
-                    if (m_key == Key::Frames && object) {
+                    if (m_key == Key::Frames) {
+                        // Egret's frames are an object; a list of frames is the array
+                        // family's, and the rest of the document need not be read.
+                        if (!object) return NotEgret();
                         m_hasFrames = true;
                         role = Role::Frames;
                     }
@@ -133,8 +143,7 @@ private:
                     }
                     break;
                 case Role::Frame:
-                    m_nested = true;  // a frame is flat: this is some other JSON
-                    break;
+                    return NotEgret();  // a frame is flat: this is some other JSON
                 default:
                     break;
             }
@@ -163,7 +172,7 @@ private:
     Sprite m_sprite;
     int m_offX = 0, m_offY = 0, m_sourceW = 0, m_sourceH = 0;
     bool m_trimmed = false, m_hasSourceW = false, m_hasSourceH = false;
-    bool m_hasFile = false, m_hasFrames = false, m_nested = false;
+    bool m_hasFile = false, m_hasFrames = false, m_notEgret = false;
     std::string m_file;
     std::vector<Sprite> m_sprites;
 };

@@ -29,7 +29,9 @@ private:
     friend class jsonsax::SaxEvents<GodotEvents>;
 
     enum class Role : unsigned char { Skip, Root, Textures, Texture, TextureSize, Sprites, Sprite, Region, Margin };
-    enum class Key : unsigned char { Other, Textures, Image, Size, Sprites, Filename, Region, Margin, X, Y, W, H };
+    enum class Key : unsigned char {
+        Other, Textures, Image, Size, Sprites, Filename, Region, Margin, Frames, X, Y, W, H
+    };
 
     static Key KeyOf(std::string_view k)
     {
@@ -54,6 +56,7 @@ private:
                : k == "filename" ? Key::Filename
                : k == "region"   ? Key::Region
                : k == "margin"   ? Key::Margin
+               : k == "frames"   ? Key::Frames
                                  : Key::Other;
     }
 
@@ -62,6 +65,9 @@ private:
     bool OnKey(std::string_view k)
     {
         m_key = KeyOf(k);
+        // "frames" beside the textures or in one is the frames family's (hash, array,
+        // multi-texture): no Godot sheet, and the rest of the document need not be read.
+        if (m_key == Key::Frames && !m_isGodot && (Top() == Role::Root || Top() == Role::Texture)) return false;
         return true;
     }
 
