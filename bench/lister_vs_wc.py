@@ -2,8 +2,8 @@
 """lumbrack-list as a whole process against `wc -l` on the same file.
 
 Writes four descriptors of one 20,000-frame sheet into a temporary folder: the
-packing tool's format-2 plist layout, a format-3 plist, a JSON hash and a Starling
-XML atlas. For each
+packing tool's format-2 plist layout, a format-3 plist, a JSON hash, a Starling
+XML atlas and a libGDX atlas. For each
 file it runs the programs alternately (A B A B ...), each with its output thrown
 away, and prints per program the median wall time, user + system time and minor
 page faults, then the ratios of the medians to wc -l's. It passes or fails nothing.
@@ -182,6 +182,19 @@ def starling(count):
     return "".join(out)
 
 
+def gdx_atlas(count):
+    # The older syntax as libGDX's packer writes it: a blank line, the page's image
+    # and fields, then each region's name and indented fields; rotated regions lie
+    # turned counter-clockwise, offsets count from the bottom.
+    out = ["\nsheet.png\nsize: 4096,4096\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"]
+    for name, x, y, w, h, rot, sw, sh, left, top in frames(count):
+        out.append(
+            f"{name[:-4]}\n  rotate: {'true' if rot else 'false'}\n  xy: {x}, {y}\n"
+            f"  size: {w}, {h}\n  orig: {sw}, {sh}\n  offset: {left}, {sh - h - top}\n  index: -1\n"
+        )
+    return "".join(out)
+
+
 def run_once(argv):
     """Wall seconds, user + system seconds, minor faults of one run, output dropped."""
     devnull = os.open(os.devnull, os.O_WRONLY)
@@ -235,6 +248,7 @@ def main():
         ("format3.plist", format3),
         ("hash.json", json_hash),
         ("starling.xml", starling),
+        ("gdx.atlas", gdx_atlas),
     ):
         path = os.path.join(folder, name)
         with open(path, "w", encoding="utf-8", newline="\n") as f:
