@@ -1,5 +1,6 @@
 #include "plist/xmlpull.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -33,6 +34,23 @@ struct TextClasses {
     }
 };
 constexpr TextClasses kText;
+
+// Classes of bytes in an attribute value. Plain bytes (0) need no look; a value
+// with white space or a reference is decoded when it is asked for.
+enum : Byte { kAttrPlain, kAttrQuote, kAttrWhite, kAttrLt, kAttrAmp, kAttrHigh, kAttrBad };
+
+struct AttributeClasses {
+    Byte c[256];
+    constexpr AttributeClasses() : c()
+    {
+        for (int i = 0; i < 256; ++i) c[i] = i < 0x20 ? kAttrBad : i >= 0x80 ? kAttrHigh : kAttrPlain;
+        c['\t'] = c['\n'] = c['\r'] = kAttrWhite;
+        c['"'] = c['\''] = kAttrQuote;
+        c['<'] = kAttrLt;
+        c['&'] = kAttrAmp;
+    }
+};
+constexpr AttributeClasses kAttrText;
 
 // The index of the lowest set bit of a non-zero mask.
 inline int LowestBit(unsigned mask)
@@ -463,6 +481,7 @@ bool XmlPull::NextLeaf(std::string_view& name, std::string_view& text)
     m_eventAt = at;
     m_p = next;
     m_attr = m_attrEnd = nullptr;
+    m_keptCount = m_keptNext = 0;
     m_name = leafName;
     m_text = leafText;
     m_last = EndElement;
@@ -473,8 +492,18 @@ bool XmlPull::NextLeaf(std::string_view& name, std::string_view& text)
 
 bool XmlPull::NextAttribute(std::string_view& name, std::string_view& value)
 {
-    // The start tag was checked as it was read: each attribute is a name, '=' and a
-    // quoted value with well-formed references, and the tag ends in '>' or "/>".
+    if (m_keptNext < m_keptCount) {
+        const KeptAttribute& a = m_kept[m_keptNext++];
+        name = std::string_view(reinterpret_cast<const char*>(a.name), a.nameLength);
+        if (a.plain) {
+            value = std::string_view(reinterpret_cast<const char*>(a.value), a.valueLength);
+            return true;
+        }
+        return DecodedAttribute(a.value, a.value + a.valueLength, value);
+    }
+    // Past the kept ones. The start tag was checked as it was read: each attribute is
+    // a name, '=' and a quoted value with well-formed references, and the tag ends in
+    // '>' or "/>".
     const Byte* p = m_attr;
     while (p < m_attrEnd && IsSpace(*p)) ++p;
     if (p >= m_attrEnd || *p == '>' || *p == '/') {
@@ -497,25 +526,31 @@ bool XmlPull::NextAttribute(std::string_view& name, std::string_view& value)
         value = std::string_view(reinterpret_cast<const char*>(from), size_t(p - from));
         return true;
     }
+    return DecodedAttribute(from, p, value);
+}
+
+bool XmlPull::DecodedAttribute(const Byte* from, const Byte* to, std::string_view& value)
+{
     try {
         m_attrValue.clear();
-        m_attrValue.reserve(size_t(p - from));
+        m_attrValue.reserve(size_t(to - from));
     } catch (const std::exception&) {
         // Memory ran out: reading stops, as for any event.
         m_attr = m_attrEnd;
+        m_keptNext = m_keptCount;
         OutOfMemory();
         return false;
     }
-    for (const Byte* q = from; q < p;) {
+    for (const Byte* q = from; q < to;) {
         if (*q == '&') {
             uint32_t code = 0;
             const Byte* after = q + 1;
-            ParseReference(q, p, code, after);  // checked while scanning
+            ParseReference(q, to, code, after);  // checked while scanning
             AppendUtf8(m_attrValue, code);
             q = after;
         } else if (*q == '\r' || *q == '\n' || *q == '\t') {
             m_attrValue += ' ';
-            q += *q == '\r' && q + 1 < p && q[1] == '\n' ? 2 : 1;
+            q += *q == '\r' && q + 1 < to && q[1] == '\n' ? 2 : 1;
         } else {
             m_attrValue += char(*q++);
         }
@@ -624,24 +659,30 @@ bool XmlPull::ScanReference(const Byte*& p, uint32_t& code)
     return false;
 }
 
-bool XmlPull::ScanAttributes(const Byte*& p, bool& empty)
+bool XmlPull::ScanAttributes(const Byte*& at, bool& empty)
 {
+    // The scan runs on a copy of the position and of the end, kept in registers:
+    // stepping `at` itself, the compiler would store it and reload the end at every
+    // byte, as `at` might be m_end.
+    const Byte* p = at;
+    const Byte* const end = m_end;
+    bool keeping = true;  // every attribute so far is kept
     for (;;) {
         const Byte* before = p;
-        while (p < m_end && IsSpace(*p)) ++p;
+        while (p < end && IsSpace(*p)) ++p;
         const bool spaced = p != before;
-        if (p == m_end) {
+        if (p == end) {
             Fail(Malformed, m_eventAt, "unterminated tag");
             return false;
         }
         if (*p == '>') {
-            ++p;
+            at = p + 1;
             empty = false;
             return true;
         }
         if (*p == '/') {
-            if (p + 1 < m_end && p[1] == '>') {
-                p += 2;
+            if (p + 1 < end && p[1] == '>') {
+                at = p + 2;
                 empty = true;
                 return true;
             }
@@ -652,39 +693,65 @@ bool XmlPull::ScanAttributes(const Byte*& p, bool& empty)
             Fail(Malformed, p, "expected white space before an attribute");
             return false;
         }
-        if (!ScanName(p, "attribute name")) return false;
-        while (p < m_end && IsSpace(*p)) ++p;
-        if (p == m_end || *p != '=') {
+        // The calls that move a position get a copy: were p's address taken, every
+        // step of the loops below would store it.
+        const Byte* const name = p;
+        const Byte* moved = p;
+        if (!ScanName(moved, "attribute name")) return false;
+        p = moved;
+        const Byte* const nameEnd = p;
+        while (p < end && IsSpace(*p)) ++p;
+        if (p == end || *p != '=') {
             Fail(Malformed, p, "expected '=' after an attribute name");
             return false;
         }
         ++p;
-        while (p < m_end && IsSpace(*p)) ++p;
-        if (p == m_end || (*p != '"' && *p != '\'')) {
+        while (p < end && IsSpace(*p)) ++p;
+        if (p == end || (*p != '"' && *p != '\'')) {
             Fail(Malformed, p, "expected a quoted attribute value");
             return false;
         }
         const Byte quote = *p++;
-        while (p < m_end && *p != quote) {
-            if (*p == '<') {
+        const Byte* const value = p;
+        bool plain = true;
+        for (;;) {
+            while (p < end && kAttrText.c[*p] == kAttrPlain) ++p;
+            if (p == end) break;
+            const Byte k = kAttrText.c[*p];
+            if (k == kAttrQuote) {
+                if (*p == quote) break;
+                ++p;
+            } else if (k == kAttrWhite) {
+                plain = false;
+                ++p;
+            } else if (k == kAttrAmp) {
+                plain = false;
+                uint32_t code;
+                moved = p;
+                if (!ScanReference(moved, code)) return false;
+                p = moved;
+            } else if (k == kAttrHigh) {
+                moved = p;
+                if (!ScanUtf8(moved)) return false;
+                p = moved;
+            } else if (k == kAttrLt) {
                 Fail(Malformed, p, "'<' in an attribute value");
                 return false;
-            }
-            if (*p == '&') {
-                uint32_t code;
-                if (!ScanReference(p, code)) return false;
-            } else if (*p >= 0x80) {
-                if (!ScanUtf8(p)) return false;
-            } else if (kText.c[*p] == kBad) {
+            } else {
                 Fail(Malformed, p, "a control character XML does not allow");
                 return false;
-            } else {
-                ++p;
             }
         }
-        if (p == m_end) {
+        if (p == end) {
             Fail(Malformed, m_eventAt, "unterminated attribute value");
             return false;
+        }
+        // Kept for NextAttribute while there is room; past them it reads the text.
+        if (keeping && m_keptCount < kKeptAttributes && size_t(p - value) <= UINT32_MAX) {
+            m_kept[m_keptCount++] = KeptAttribute{name, value, uint32_t(nameEnd - name), uint32_t(p - value), plain};
+            m_attr = p + 1;
+        } else {
+            keeping = false;
         }
         ++p;
     }
@@ -699,6 +766,7 @@ XmlPull::Event XmlPull::StartTag()
     if (m_depth == kMaxDepth) return Fail(Refused, m_p, "elements nested deeper than 64 levels");
     bool empty = false;
     m_attr = p;
+    m_keptCount = m_keptNext = 0;
     if (p < m_end && *p == '>')
         ++p;
     else if (!ScanAttributes(p, empty))

@@ -130,6 +130,7 @@ private:
     bool ScanName(const Byte*& p, const char* what);  // checks the usual names itself, quickly
     bool ScanNameInFull(const Byte*& p, const char* what);
     bool ScanAttributes(const Byte*& p, bool& empty);
+    bool DecodedAttribute(const Byte* from, const Byte* to, std::string_view& value);
     bool ScanReference(const Byte*& p, uint32_t& code);
     bool ScanUtf8(const Byte*& p);
     bool SkipComment(const Byte*& p);
@@ -160,6 +161,19 @@ private:
     std::string m_decoded;
     const Byte* m_attr = nullptr;     // the next attribute of the last start tag, within its
     const Byte* m_attrEnd = nullptr;  // checked text that ends here
+    // The first attributes of the last start tag, as its scan found them: NextAttribute
+    // gives these without reading the tag again, then reads on at m_attr.
+    struct KeptAttribute {
+        const Byte* name;
+        const Byte* value;
+        uint32_t nameLength;
+        uint32_t valueLength;
+        bool plain;  // the value needs no decoding: no reference, tab, line feed or CR
+    };
+    static constexpr size_t kKeptAttributes = 16;
+    KeptAttribute m_kept[kKeptAttributes];
+    size_t m_keptCount = 0;
+    size_t m_keptNext = 0;
     std::string m_attrValue;          // a value as decoded, when it had to be
 
     Failure m_failure = None;
