@@ -90,6 +90,18 @@ unsigned GenericAttr(std::string_view n)
 // The value's integer part (a fraction cut off, "-0" read as 0), clamped to int.
 bool IntOf(std::string_view text, int& out)
 {
+    // The usual form, an optional minus and one to nine digits, read here; any
+    // other by the full rules.
+    const size_t negative = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() > negative && text.size() - negative <= 9) {
+        int v = 0;
+        size_t i = negative;
+        while (i < text.size() && static_cast<unsigned char>(text[i] - '0') < 10) v = v * 10 + (text[i++] - '0');
+        if (i == text.size()) {
+            out = negative ? -v : v;
+            return true;
+        }
+    }
     plistvalue::Number n;
     if (!plistvalue::ParseNumber(text, n)) return false;
     out = n.truncated;
