@@ -160,6 +160,8 @@ private:
     bool NameLine(std::string_view name, size_t line, const char* what);
     bool Field(std::string_view key, std::string_view value, size_t line);
     bool RegionField(Key key, std::string_view value, size_t line);
+    void Apply(Key key, const int* v);  // a field's numbers, read
+    bool UsualRegionField(std::string_view line);
     bool EndRegion();
     bool EndPage();
 
@@ -264,51 +266,141 @@ bool Reader::RegionField(Key key, std::string_view value, size_t line)
         }
         case Key::Xy:
             if (!ints(2, "xy: x, y")) return false;
-            r.x = v[0];
-            r.y = v[1];
-            return true;
+            break;
         case Key::Size:
             if (!ints(2, "size: w, h")) return false;
-            r.w = v[0];
-            r.h = v[1];
-            return true;
+            break;
         case Key::Orig:
             if (!ints(2, "orig: W, H")) return false;
-            r.hasOrig = true;
-            r.origW = v[0];
-            r.origH = v[1];
-            return true;
+            break;
         case Key::Offset:
             if (!ints(2, "offset: left, bottom")) return false;
-            r.hasOffset = true;
-            r.left = v[0];
-            r.bottom = v[1];
-            return true;
+            break;
         case Key::Bounds:
             if (!ints(4, "bounds: x, y, w, h")) return false;
-            r.x = v[0];
-            r.y = v[1];
-            r.w = v[2];
-            r.h = v[3];
-            return true;
+            break;
         case Key::Offsets:
             if (!ints(4, "offsets: left, bottom, W, H")) return false;
-            r.hasOffset = r.hasOrig = true;
-            r.left = v[0];
-            r.bottom = v[1];
-            r.origW = v[2];
-            r.origH = v[3];
-            return true;
+            break;
         case Key::Index:
             if (!ints(1, "index: n")) return false;
-            r.index = v[0] < 0 ? -1 : v[0];
-            return true;
+            break;
         case Key::Split:
         case Key::Pad:
             return ints(4, key == Key::Split ? "split: four numbers" : "pad: four numbers");
         default:
             return true;
     }
+    Apply(key, v);
+    return true;
+}
+
+int NumbersOf(Key key)
+{
+    switch (key) {
+        case Key::Xy:
+        case Key::Size:
+        case Key::Orig:
+        case Key::Offset:
+            return 2;
+        case Key::Bounds:
+        case Key::Offsets:
+            return 4;
+        case Key::Index:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+void Reader::Apply(Key key, const int* v)
+{
+    Region& r = m_region;
+    switch (key) {
+        case Key::Xy:
+            r.x = v[0];
+            r.y = v[1];
+            break;
+        case Key::Size:
+            r.w = v[0];
+            r.h = v[1];
+            break;
+        case Key::Orig:
+            r.hasOrig = true;
+            r.origW = v[0];
+            r.origH = v[1];
+            break;
+        case Key::Offset:
+            r.hasOffset = true;
+            r.left = v[0];
+            r.bottom = v[1];
+            break;
+        case Key::Bounds:
+            r.x = v[0];
+            r.y = v[1];
+            r.w = v[2];
+            r.h = v[3];
+            break;
+        case Key::Offsets:
+            r.hasOffset = r.hasOrig = true;
+            r.left = v[0];
+            r.bottom = v[1];
+            r.origW = v[2];
+            r.origH = v[3];
+            break;
+        case Key::Index:
+            r.index = v[0] < 0 ? -1 : v[0];
+            break;
+        default:
+            break;
+    }
+}
+
+bool Reader::UsualRegionField(std::string_view line)
+{
+    // "key: n, n" as the packers write it: a lower-case key, plain integers of at
+    // most nine digits, single spaces; or "rotate: true|false".
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    const char* const key = p;
+    while (p < end && static_cast<unsigned char>(*p - 'a') < 26) ++p;
+    if (p == end || *p != ':') return false;
+    const Key k = KeyOf(std::string_view(key, size_t(p - key)));
+    ++p;
+    if (k == Key::Rotate) {
+        const std::string_view t = Trim(std::string_view(p, size_t(end - p)));
+        if (t == "false") {
+            m_region.turn = 0;
+        } else if (t == "true") {
+            m_region.turn = 90;
+        } else {
+            return false;
+        }
+        m_region.hasField = true;
+        return true;
+    }
+    const int count = NumbersOf(k);
+    if (count == 0) return false;
+    int v[4];
+    for (int i = 0; i < count; ++i) {
+        while (p < end && *p == ' ') ++p;
+        const bool negative = p < end && *p == '-';
+        if (negative) ++p;
+        const char* const digits = p;
+        int n = 0;
+        while (p < end && p - digits < 9 && static_cast<unsigned char>(*p - '0') < 10) n = n * 10 + (*p++ - '0');
+        if (p == digits) return false;
+        v[i] = negative ? -n : n;
+        while (p < end && *p == ' ') ++p;
+        if (i + 1 < count) {
+            if (p == end || *p != ',') return false;
+            ++p;
+        }
+    }
+    if (p != end) return false;
+    Apply(k, v);
+    m_region.hasField = true;
+    return true;
 }
 
 bool Reader::Field(std::string_view key, std::string_view value, size_t line)
@@ -372,6 +464,8 @@ FormatRead Reader::Run()
             ok = Fault(number, "a control character");
             break;
         }
+        // The usual field of a region in a file known to be an atlas: one pass.
+        if (m_inRegion && m_recognised && UsualRegionField(line)) continue;
         const size_t colon = line.find(':');
         if (!m_inPage) {
             if (colon != std::string_view::npos) {
