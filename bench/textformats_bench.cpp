@@ -13,14 +13,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "bench/support/readbench.h"
 #include "formats/gdxatlas.h"
 #include "formats/unitysheet.h"
 #include "framework/core/stdiofile.h"
@@ -61,33 +59,20 @@ std::string MakeUnitySheet()
 }
 
 struct Files {
-    std::filesystem::path dir, atlas, unity;
-    size_t atlasBytes = 0, unityBytes = 0;
-    Files()
-    {
-        dir = std::filesystem::temp_directory_path() / ("lumbrack-text-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        atlas = dir / "sheet.atlas";
-        unity = dir / "sheet.tpsheet";
-        const std::string a = MakeAtlas(), u = MakeUnitySheet();
-        std::ofstream(atlas, std::ios::binary).write(a.data(), std::streamsize(a.size()));
-        std::ofstream(unity, std::ios::binary).write(u.data(), std::streamsize(u.size()));
-        atlasBytes = a.size();
-        unityBytes = u.size();
-    }
-    ~Files() { std::filesystem::remove_all(dir); }
+    benchsupport::GeneratedFile atlas, unity;
 };
 
 const Files& TheFiles()
 {
-    static Files f;
-    return f;
+    static benchsupport::GeneratedFiles folder("lumbrack-text-bench");
+    static const Files files{folder.Get("sheet.atlas", MakeAtlas), folder.Get("sheet.tpsheet", MakeUnitySheet)};
+    return files;
 }
 
-void ReadAndCount(benchmark::State& state, const std::filesystem::path& file, size_t bytes,
+void ReadAndCount(benchmark::State& state, const benchsupport::GeneratedFile& file,
                   FormatRead (*read)(const char*, size_t))
 {
-    const std::string narrow = file.string();
+    const std::string narrow = file.path.string();
     const std::wstring path(narrow.begin(), narrow.end());
     size_t records = 0;
     for (auto _ : state) {
@@ -98,48 +83,31 @@ void ReadAndCount(benchmark::State& state, const std::filesystem::path& file, si
         if (r.status != FormatRead::Read || records != size_t(kFrames)) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(records);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.bytes));
     state.counters["records"] = double(records);
-}
-
-void PlainRead(benchmark::State& state, const std::filesystem::path& file, size_t bytes)
-{
-    std::vector<char> buffer(64 * 1024);
-    long lines = 0;
-    for (auto _ : state) {
-        FILE* f = std::fopen(file.string().c_str(), "rb");
-        lines = 0;
-        size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
-            for (size_t i = 0; i < n; ++i) lines += buffer[i] == '\n';
-        std::fclose(f);
-        benchmark::DoNotOptimize(lines);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-    state.counters["lines"] = double(lines);
 }
 
 void BM_GdxAtlas(benchmark::State& state)
 {
-    ReadAndCount(state, TheFiles().atlas, TheFiles().atlasBytes, ReadGdxAtlas);
+    ReadAndCount(state, TheFiles().atlas, ReadGdxAtlas);
 }
 BENCHMARK(BM_GdxAtlas)->Unit(benchmark::kMillisecond);
 
 void BM_PlainReadAtlas(benchmark::State& state)
 {
-    PlainRead(state, TheFiles().atlas, TheFiles().atlasBytes);
+    benchsupport::PlainRead(state, TheFiles().atlas);
 }
 BENCHMARK(BM_PlainReadAtlas)->Unit(benchmark::kMillisecond);
 
 void BM_UnitySheet(benchmark::State& state)
 {
-    ReadAndCount(state, TheFiles().unity, TheFiles().unityBytes, ReadUnitySheet);
+    ReadAndCount(state, TheFiles().unity, ReadUnitySheet);
 }
 BENCHMARK(BM_UnitySheet)->Unit(benchmark::kMillisecond);
 
 void BM_PlainReadUnity(benchmark::State& state)
 {
-    PlainRead(state, TheFiles().unity, TheFiles().unityBytes);
+    benchsupport::PlainRead(state, TheFiles().unity);
 }
 BENCHMARK(BM_PlainReadUnity)->Unit(benchmark::kMillisecond);
 
@@ -160,23 +128,34 @@ void BM_UnityRecordsOnly(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sprites.data());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TheFiles().unityBytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TheFiles().unity.bytes));
 }
 BENCHMARK(BM_UnityRecordsOnly)->Unit(benchmark::kMillisecond);
 
-// Keeps the throughput of each benchmark to print their ratios at the end.
+// Keeps the throughput of each benchmark to print their ratios at the end: the
+// median of the repetitions when runs are repeated (--benchmark_repetitions=N,
+// best with --benchmark_enable_random_interleaving=true on a shared machine).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            const std::string& name = run.run_name.function_name;
             const auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
-                rates[run.run_name.function_name] = it->second.value;
+            if (it == run.counters.end()) continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                rates[name] = it->second.value;
+                m_fromMedian.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && !m_fromMedian.count(name)) {
+                rates[name] = it->second.value;
+            }
         }
     }
     std::map<std::string, double> rates;
+
+private:
+    std::set<std::string> m_fromMedian;
 };
 
 }  // namespace
@@ -192,8 +171,8 @@ int main(int argc, char** argv)
         const char* plain;
         size_t bytes;
     } pairs[] = {
-        {"libGDX atlas", "BM_GdxAtlas", "BM_PlainReadAtlas", TheFiles().atlasBytes},
-        {"Unity sheet", "BM_UnitySheet", "BM_PlainReadUnity", TheFiles().unityBytes},
+        {"libGDX atlas", "BM_GdxAtlas", "BM_PlainReadAtlas", TheFiles().atlas.bytes},
+        {"Unity sheet", "BM_UnitySheet", "BM_PlainReadUnity", TheFiles().unity.bytes},
     };
     for (const auto& p : pairs) {
         const double reader = reporter.rates[p.reader], plain = reporter.rates[p.plain];
