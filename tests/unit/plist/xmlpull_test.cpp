@@ -402,6 +402,31 @@ TEST(XmlPull, AttributesInOrderWithValuesNormalised)
     for (const auto& c : cases) EXPECT_EQ(Attributes(c.doc), c.attributes) << c.doc;
 }
 
+TEST(XmlPull, ManyAttributesComeInOrderPastTheFirstSixteen)
+{
+    // Around the sixteenth attribute, values of every kind: plain, with a
+    // reference, with white space to normalise.
+    for (const int count : {15, 16, 17, 20}) {
+        std::string doc = "<r>\n<e", expected = "<r><e>";
+        for (int i = 0; i < count; ++i) {
+            const std::string n = "a" + std::to_string(i);
+            if (i % 3 == 1) {
+                doc += " " + n + "='x&amp;" + std::to_string(i) + "'";
+                expected += n + "=x&" + std::to_string(i) + ";";
+            } else if (i % 3 == 2) {
+                doc += "\n  " + n + " = \"t\tu\"";
+                expected += n + "=t u;";
+            } else {
+                doc += " " + n + "=\"" + std::to_string(i * 7) + "\"";
+                expected += n + "=" + std::to_string(i * 7) + ";";
+            }
+        }
+        doc += "/>\n<f z=\"1\"/></r>";
+        expected += "<f>z=1;";
+        EXPECT_EQ(Attributes(doc), expected) << count << " attributes";
+    }
+}
+
 TEST(XmlPull, AttributesEndWithTheirTagAndLeavesHaveNone)
 {
     const std::string doc = "<r a=\"1\"><k>v</k></r>";
