@@ -395,6 +395,8 @@ bool Reader::AddSprite(std::string_view selector, const Rule& rule)
         t.sourceStated = false;
         s.trim = t;
     }
+    // The image name is kept as text like the sprite names: UTF-8.
+    if (!textscan::IsUtf8(rule.url)) return Fault("the image of " + std::string(selector) + " is not named in UTF-8");
     std::vector<DescriptorPage>& pages = m_descriptor.pages;
     size_t page = 0;
     while (page < pages.size() && pages[page].image != rule.url) ++page;

@@ -104,6 +104,10 @@ FormatRead Read(std::string_view text)
                 }
                 recognised = true;
             } else if (key == "texture") {
+                if ((textscan::Classes(value) & textscan::kByteHigh) && !textscan::IsUtf8(value)) {
+                    if (!recognised) return Outcome(FormatRead::NotThisFormat);
+                    return refused(number, "the texture name is not UTF-8");
+                }
                 texture.assign(value.data(), value.size());
             } else if (key == "size") {
                 int wh[2];

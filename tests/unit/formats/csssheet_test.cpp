@@ -96,6 +96,8 @@ TEST(CssSheet, FaultsOfAStyleSheetAreRefused)
         ".b { background: url(s.png) -1px -1px; width: 1px; height: 1px; transform: rotate(1rad) }",
         ".a { background: url(s.png) -1px -1px; width: 1px; height: 1px }\n"
         ".\\FF\xFF { background: url(s.png) -1px -1px; width: 1px; height: 1px }",
+        ".a { background: url(s.png) -1px -1px; width: 1px; height: 1px }\n"
+        ".b { background: url(s\x8D.png) -1px -1px; width: 1px; height: 1px }",  // an image not named in UTF-8
     };
     for (const char* text : texts) {
         const FormatRead r = Read(text);

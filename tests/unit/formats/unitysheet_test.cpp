@@ -86,6 +86,7 @@ TEST(UnitySheet, FaultsOfASheetAreRefused)
         {std::string(kHeader) + "a;1;2;x;4\n", "line 5"},
         {std::string(kHeader) + "just a name\n", "line 5"},
         {std::string(kHeader) + "%FF%FE;1;2;3;4\n", "UTF-8"},
+        {":format=40300\n:texture=s\x8D.png\n:size=100x50\na;1;2;3;4\n", "line 2"},
         {":format=40300\n:texture=s.png\n\na;1;2;3;4\n", ":size="},
         {":format=40300\n:size=100*50\na;1;2;3;4\n", "line 2"},
         {std::string(kHeader) + std::string(5000, 'n') + ";1;2;3;4\n", "5000"},
