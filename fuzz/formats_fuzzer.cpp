@@ -60,6 +60,9 @@ void RoundTrip(const std::vector<Sprite>& read, bool starling, size_t seed)
 void RoundTripFurther(const Descriptor& read)
 {
     using formatwriters::Format;
+    // A sheet without sprites has no form of its own in most of these formats (no
+    // rule, no texture entry): there is nothing to carry over.
+    if (read.sprites.empty()) return;
     // Numbers kept small enough for every format's arithmetic (Unity counts y from
     // the bottom of the sheet).
     auto keep = [](int v) { return v > (1 << 20) ? (1 << 20) : v < -(1 << 20) ? -(1 << 20) : v; };
