@@ -442,9 +442,11 @@ bool Reader::Field(std::string_view key, std::string_view value, size_t line)
 
 FormatRead Reader::Run()
 {
-    // Room for as many regions as the text could hold (a region takes at least a
-    // name line and a field line); address space that is never filled costs nothing.
-    m_expected = m_text.size() / 16 < kMaxReserve ? m_text.size() / 16 : kMaxReserve;
+    // Room for the regions an atlas of this size holds as packers write it (a
+    // region takes some 90 bytes in the older syntax, 40 in the newer): one per 64
+    // bytes; a denser file grows the list. Room for the densest text possible would
+    // be ten times the file's size.
+    m_expected = m_text.size() / 64 < kMaxReserve ? m_text.size() / 64 : kMaxReserve;
     textscan::LineScanner lines(m_text);
     std::string_view line;
     bool ok = true;

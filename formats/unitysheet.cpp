@@ -73,9 +73,11 @@ FormatRead Read(std::string_view text)
         return Outcome(FormatRead::Refused, "line " + std::to_string(line) + ": " + what);
     };
 
-    // Room for as many sprites as the text could hold ("a;1;2;3;4" and its line
-    // feed); address space that is never filled costs nothing.
-    d.sprites.reserve(text.size() / 10 < kMaxReserve ? text.size() / 10 : kMaxReserve);
+    // Room for the sprites a sheet of this size holds as packers write it (a line
+    // takes some 30 bytes besides its name): one per 32 bytes; a denser file grows
+    // the list. Room for the densest text possible would be sixteen times the
+    // file's size.
+    d.sprites.reserve(text.size() / 32 < kMaxReserve ? text.size() / 32 : kMaxReserve);
     textscan::LineScanner lines(text);
     std::string_view line;
     while (lines.Next(line)) {

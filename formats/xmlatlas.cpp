@@ -141,7 +141,10 @@ FormatRead Reader::Run()
         return none;
     }
     if (!Root()) return Refuse(m_error);
-    d.sprites.reserve(std::min(m_xml.InputBytes() / 64, size_t(1) << 20));
+    // Room for the sprites an atlas of this size holds as packers write it (an
+    // element with its frame attributes takes over 100 bytes); a denser file grows
+    // the list.
+    d.sprites.reserve(std::min(m_xml.InputBytes() / 100, size_t(1) << 20));
     for (;;) {
         switch (m_xml.Next()) {
             case XmlPull::StartElement:
