@@ -27,8 +27,9 @@ void PrepareHeapForFile(const CString& path)
     struct stat st;
     if (::stat(EncodeUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     if (st.st_size < off_t(kLargePage / 2)) return;  // small: nothing worth it
-    // Twice the file, at most 512 MiB: mallopt takes an int.
-    const size_t bytes = 2 * size_t(st.st_size < off_t(1) << 28 ? st.st_size : off_t(1) << 28);
+    // Four times the file (records, their names and the output together take
+    // about that much), at most 512 MiB: mallopt takes an int.
+    const size_t bytes = 4 * size_t(st.st_size < off_t(1) << 27 ? st.st_size : off_t(1) << 27);
     // Blocks up to 32 MiB come from the heap; the heap grows by `bytes` more than
     // asked each time and is not given back while that much of it is free.
     if (!mallopt(M_MMAP_THRESHOLD, int(kMostFromHeap)) || !mallopt(M_TOP_PAD, int(bytes)) ||

@@ -7,11 +7,12 @@
 // much as into the work. On Linux every 4 KiB page of the heap costs a page fault
 // when first written, and on virtual machines that shadow page tables a fault can
 // cost more than reading the page's worth of file. PrepareHeapForFile lets the C
-// library's heap grow in one step by twice the size of the file at `path`, keeps large blocks
-// on that heap instead of in mappings of their own, and asks the system to back the
-// grown heap with 2 MiB pages: the records of a 20,000-frame sheet then take a few
-// faults instead of some 1,800. Call it before building anything large; it only
-// changes where memory comes from, never what the program does.
+// library's heap grow in one step by four times the size of the file at `path`,
+// keeps large blocks on that heap instead of in mappings of their own, and asks the
+// system to back the grown heap with 2 MiB pages: the records of a 20,000-frame
+// sheet then take a few faults instead of some 1,800. Call it before building
+// anything large; it only changes where memory comes from, never what the program
+// does.
 
 #include "framework/core/cstring.h"
 
