@@ -6,8 +6,9 @@
 // BM_UnitySheet read the file into memory (as the reader choice does) and read the
 // descriptor from it; BM_PlainRead* read the same file in 64 KiB blocks counting
 // line feeds; BM_UnityRecordsOnly builds the Unity sheet's records without reading
-// anything (the floor of any reader that gives them). After all, the program prints
-// each reader's throughput and its ratio to the plain read of its file (goal
+// anything (the floor of any reader that gives them). Freed memory stays with the
+// allocator between runs, as in the other reader benchmarks. After all, the program
+// prints each reader's throughput and its ratio to the plain read of its file (goal
 // >= 0.15).
 
 #include <benchmark/benchmark.h>
@@ -162,6 +163,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    benchsupport::KeepFreedMemory();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

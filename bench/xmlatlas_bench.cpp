@@ -12,18 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include <unistd.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
+#include "bench/support/readbench.h"
 #include "formats/xmlatlas.h"
 
 namespace {
@@ -52,70 +43,23 @@ std::string MakeDescriptor(int frames)
     return text;
 }
 
-struct GeneratedFile {
-    std::filesystem::path file;
-    size_t bytes = 0;
-};
-
-class Folder {
-public:
-    Folder()
-    {
-        m_dir =
-            std::filesystem::temp_directory_path() / ("lumbrack-xmlatlas-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_dir);
-    }
-    ~Folder() { std::filesystem::remove_all(m_dir); }
-
-    const GeneratedFile& Get(int frames)
-    {
-        GeneratedFile& d = m_files[frames];
-        if (d.bytes == 0) {
-            d.file = m_dir / ("sheet-" + std::to_string(frames) + ".xml");
-            const std::string text = MakeDescriptor(frames);
-            std::ofstream(d.file, std::ios::binary).write(text.data(), std::streamsize(text.size()));
-            d.bytes = text.size();
-        }
-        return d;
-    }
-
-private:
-    std::filesystem::path m_dir;
-    std::map<int, GeneratedFile> m_files;
-};
-
-Folder& TheFolder()
+const benchsupport::GeneratedFile& TheFile(int frames)
 {
-    static Folder folder;
-    return folder;
-}
-
-// Reads the whole file into `bytes`, as a caller of ReadXmlAtlas would. The buffer
-// is the caller's and is used again, as the plain read uses its block again: the
-// cost of fresh memory for the file (page faults) would otherwise swamp the
-// comparison and grow faster than the file.
-bool ReadFile(const std::filesystem::path& path, std::string& bytes)
-{
-    FILE* f = std::fopen(path.string().c_str(), "rb");
-    if (!f) return false;
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    bytes.resize(size > 0 ? size_t(size) : 0);
-    const bool ok = std::fread(&bytes[0], 1, bytes.size(), f) == bytes.size();
-    std::fclose(f);
-    return ok;
+    static benchsupport::GeneratedFiles folder("lumbrack-xmlatlas-bench");
+    return folder.Get("sheet-" + std::to_string(frames) + ".xml", [frames] { return MakeDescriptor(frames); });
 }
 
 void BM_XmlAtlas(benchmark::State& state)
 {
     const int frames = int(state.range(0));
-    const GeneratedFile& d = TheFolder().Get(frames);
+    const benchsupport::GeneratedFile& d = TheFile(frames);
     size_t sprites = 0;
+    // The buffer is the caller's and is used again, as the plain read uses its block
+    // again: it exists before the first timed read.
     std::string bytes;
-    ReadFile(d.file, bytes);  // the buffer exists before the first timed read
+    benchsupport::ReadWholeFile(d.path, bytes);
     for (auto _ : state) {
-        if (!ReadFile(d.file, bytes)) state.SkipWithError("cannot read the descriptor");
+        if (!benchsupport::ReadWholeFile(d.path, bytes)) state.SkipWithError("cannot read the descriptor");
         const FormatRead r = ReadXmlAtlas(bytes.data(), bytes.size());
         sprites = r.descriptor.sprites.size();
         if (r.status != FormatRead::Read || sprites != size_t(frames))
@@ -129,63 +73,24 @@ BENCHMARK(BM_XmlAtlas)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRead(benchmark::State& state)
 {
-    const GeneratedFile& d = TheFolder().Get(int(state.range(0)));
-    std::vector<char> buffer(64 * 1024);
-    long lines = 0;
-    for (auto _ : state) {
-        FILE* f = std::fopen(d.file.string().c_str(), "rb");
-        lines = 0;
-        size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
-            for (size_t i = 0; i < n; ++i) lines += buffer[i] == '\n';
-        std::fclose(f);
-        benchmark::DoNotOptimize(lines);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.bytes));
-    state.counters["lines"] = double(lines);
+    benchsupport::PlainRead(state, TheFile(int(state.range(0))));
 }
 BENCHMARK(BM_PlainRead)->Arg(kSmall)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's throughput and processor time per iteration (this program
-// may share the machine: processor time is what the reader itself costs).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            const std::string name = run.run_name.str();
-            const auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end()) rates[name] = it->second.value;
-            seconds[name] = run.cpu_accumulated_time / double(run.iterations);
-        }
-    }
-    std::map<std::string, double> rates;
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-#ifdef __GLIBC__
-    // Freed memory stays with the allocator for the next run, as it already does by
-    // itself for the smaller file. Otherwise only the larger file would pay the
-    // system's page faults anew on every run (on a virtual machine they cost more than
-    // the reading), and the factor would measure them rather than the reader.
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-#endif
+    benchsupport::KeepFreedMemory();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::ThroughputReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::string small = "BM_XmlAtlas/" + std::to_string(kSmall);
     const std::string large = "BM_XmlAtlas/" + std::to_string(kLarge);
     const std::string plain = "BM_PlainRead/" + std::to_string(kSmall);
     const double atlas = reporter.rates[small], read = reporter.rates[plain];
     if (atlas > 0 && read > 0) {
-        std::printf("descriptor: %d frames (Starling XML), %zu bytes\n", kSmall, TheFolder().Get(kSmall).bytes);
+        std::printf("descriptor: %d frames (Starling XML), %zu bytes\n", kSmall, TheFile(kSmall).bytes);
         std::printf(
             "Starling XML reader (read + parse) %.1f MB/s, plain read %.1f MB/s, ratio %.3f (goal >= 0.15)\n",
             atlas / 1e6, read / 1e6, atlas / read);

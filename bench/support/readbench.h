@@ -2,8 +2,9 @@
 // Shared by the native benchmarks: descriptors generated once into a temporary
 // folder of this process (removed at its end), the plain read every reader is
 // timed against (the file in 64 KiB blocks, counting line feeds), a whole-file
-// read, and the reporters that keep each benchmark's figures for the ratios the
-// programs print at the end.
+// read, the allocator setting that keeps freed memory between runs, and the
+// reporters that keep each benchmark's figures for the ratios the programs print
+// at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -16,8 +17,23 @@
 #include <vector>
 
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace benchsupport {
+
+// Freed memory stays with the allocator for the next run. Otherwise every run of a
+// reader pays the system's page faults anew for its records (on a virtual machine
+// they cost more than the reading), and a figure would measure them rather than the
+// reader; the plain read it is compared with uses its one block again too.
+inline void KeepFreedMemory()
+{
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+#endif
+}
 
 struct GeneratedFile {
     std::filesystem::path path;
