@@ -324,15 +324,37 @@ bool Reader::Declaration(std::string_view property, std::string_view value, Rule
     return true;
 }
 
+// The closing quote of the string whose opening quote is at `open`, past escaped
+// characters; npos when the text ends first.
+size_t StringEnd(std::string_view text, size_t open)
+{
+    for (size_t q = open + 1; q < text.size(); ++q) {
+        if (text[q] == '\\')
+            ++q;
+        else if (text[q] == text[open])
+            return q;
+    }
+    return std::string_view::npos;
+}
+
 bool Reader::Declarations(std::string_view body, Rule& rule)
 {
     size_t p = 0, start = 0;
     std::string_view text = body;
     std::string withoutComments;
     if (body.find("/*") != std::string_view::npos) {
-        // Comments out, each as one space.
+        // Comments out, each as one space; a string is kept whole, a "/*" in it
+        // (a file name such as "a/*.png") starts no comment.
         for (size_t i = 0; i < body.size();) {
-            if (body[i] == '/' && i + 1 < body.size() && body[i + 1] == '*') {
+            if (body[i] == '\\') {
+                withoutComments.append(body.substr(i, 2));
+                i += 2;
+            } else if (body[i] == '"' || body[i] == '\'') {
+                const size_t close = StringEnd(body, i);
+                const size_t next = close == std::string_view::npos ? body.size() : close + 1;
+                withoutComments.append(body.substr(i, next - i));
+                i = next;
+            } else if (body[i] == '/' && i + 1 < body.size() && body[i + 1] == '*') {
                 const size_t end = body.find("*/", i + 2);
                 i = end == std::string_view::npos ? body.size() : end + 2;
                 withoutComments += ' ';
@@ -350,7 +372,7 @@ bool Reader::Declarations(std::string_view body, Rule& rule)
             continue;
         }
         if ((c == '"' || c == '\'') && p < text.size()) {
-            const size_t close = text.find(c, p + 1);
+            const size_t close = StringEnd(text, p);
             if (close == std::string_view::npos) return Fault("a string without its end");
             p = close;
             continue;

@@ -74,6 +74,18 @@ TEST(CssSheet, NamesAsWritten)
     }
 }
 
+TEST(CssSheet, CommentsEndNowhereInsideAString)
+{
+    // "/*" inside a quoted url is part of the name, also where the rule has a comment.
+    const FormatRead r = Read(
+        ".a { background: url(\"s/*.png\") -1px -2px; /* place */ width: 3px; height: 4px }\n"
+        ".b { background: url('t\\'/*.png') -5px 0; width: 1px; /* size */ height: 1px }\n");
+    ASSERT_EQ(r.status, FormatRead::Read) << r.reason;
+    EXPECT_EQ(r.descriptor.sprites, (std::vector<Sprite>{S("a", 1, 2, 3, 4), S("b", 5, 0, 1, 1).Page(1)}));
+    ASSERT_EQ(r.descriptor.pages.size(), 2u);
+    EXPECT_EQ(r.descriptor.pages[0].image, "s/*.png");
+}
+
 TEST(CssSheet, RulesThatAreNoSpritesAreSkipped)
 {
     const FormatRead r = Read(
