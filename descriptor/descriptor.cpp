@@ -1,6 +1,5 @@
 #include "descriptor/descriptor.h"
 
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -109,7 +108,7 @@ DescriptorRead ReadContent(std::string_view bytes, const CString& path, const st
     // 1. Property lists: by keys when well-formed, else by line position, as far as
     //    that gives sprites.
     std::string whyNotKeys;
-    const bool binary = bytes.size() >= 6 && std::memcmp(bytes.data(), "bplist", 6) == 0;
+    const bool binary = IsBinaryPlist(bytes.data(), bytes.size());
     if (binary || Holds(bytes, "<plist") || Holds(bytes, "<key>frames</key>")) {
         PlistKeysResult keys = ReadPlistKeys(bytes.data(), bytes.size());
         if (keys.status == PlistKeysResult::Read) {

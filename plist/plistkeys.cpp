@@ -875,9 +875,15 @@ void Reader::End()
 
 }  // namespace
 
+bool IsBinaryPlist(const char* bytes, size_t size)
+{
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return bytes && size >= 8 && std::memcmp(bytes, "bplist", 6) == 0 && digit(bytes[6]) && digit(bytes[7]);
+}
+
 PlistKeysResult ReadPlistKeys(const char* bytes, size_t size)
 {
-    if (bytes && size >= 6 && std::memcmp(bytes, "bplist", 6) == 0) {
+    if (IsBinaryPlist(bytes, size)) {
         PlistKeysResult result;
         result.status = PlistKeysResult::Refused;
         result.reason = "a binary property list (bplist): only XML property lists are read";

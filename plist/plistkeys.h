@@ -57,3 +57,8 @@ struct PlistKeysResult {
 
 // Reads the descriptor in bytes[0 .. size). Never throws.
 PlistKeysResult ReadPlistKeys(const char* bytes, size_t size);
+
+// Whether bytes[0 .. size) start as a binary property list does: "bplist" and a
+// two-digit version ("bplist00"). A text that merely starts with the word (a libGDX
+// atlas whose first page is "bplist.png") is none.
+bool IsBinaryPlist(const char* bytes, size_t size);

@@ -95,6 +95,8 @@ TEST(ReaderChoice, EachFormatByItsContentWhateverItsName)
         {"d.atlas", xmlatlaswriter::WriteGeneric(sprites), DescriptorReader::XmlGeneric},
         {"e.css", Packed("exporters/uikit.plist"), DescriptorReader::UIKit},
         {"f", Packed("exporters/starling.xml"), DescriptorReader::Starling},
+        // A first page whose name starts like a binary property list's signature.
+        {"g.atlas", "bplist.png\nsize: 8, 8\nhero\n  bounds: 1, 2, 3, 4\n", DescriptorReader::LibGdx},
     };
     for (const auto& c : cases) {
         const DescriptorRead r = ReadText(dir, c.name, c.text);
