@@ -316,25 +316,8 @@ bool Scanner::Escape()
 // (RFC 3629), no surrogate, nothing beyond U+10FFFF.
 bool Scanner::Utf8Sequence()
 {
-    const Byte c = *m_p;
-    Byte low = 0x80, high = 0xBF;  // the second byte's range
-    size_t length;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        if (c == 0xE0) low = 0xA0;
-        if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        if (c == 0xF0) low = 0x90;
-        if (c == 0xF4) high = 0x8F;
-    } else {
-        return false;
-    }
-    if (size_t(m_end - m_p) < length || m_p[1] < low || m_p[1] > high) return false;
-    for (size_t i = 2; i < length; ++i)
-        if (m_p[i] < 0x80 || m_p[i] > 0xBF) return false;
+    const size_t length = Utf8SequenceLength(m_p, m_end);
+    if (length == 0) return false;
     m_p += length;
     return true;
 }

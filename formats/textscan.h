@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "framework/core/utf8.h"
 #include "plist/plistvalue.h"
 
 namespace textscan {
@@ -173,29 +174,8 @@ inline bool IsUtf8(std::string_view s)
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
     const unsigned char* const end = p + s.size();
     while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        unsigned char low = 0x80, high = 0xBF;
-        size_t length;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (size_t(end - p) < length || p[1] < low || p[1] > high) return false;
-        for (size_t i = 2; i < length; ++i)
-            if (p[i] < 0x80 || p[i] > 0xBF) return false;
+        const size_t length = Utf8SequenceLength(p, end);
+        if (length == 0) return false;
         p += length;
     }
     return true;

@@ -110,7 +110,9 @@ void ExpectDescriptor(const json& doc, const Descriptor& d, bool all = false)
             EXPECT_FALSE(f.contains("trim"));
         }
         EXPECT_EQ(f.at("aliases"), json(s.aliases));
-        if (!s.trim && !d.statesSourceSize) EXPECT_TRUE(f.at("trim").is_null());
+        if (!s.trim && !d.statesSourceSize) {
+            EXPECT_TRUE(f.at("trim").is_null());
+        }
         EXPECT_EQ(f.size(), s.trim || !d.statesSourceSize ? 14u : 13u) << f;
     }
 }
