@@ -393,7 +393,9 @@ bool Reader::Declarations(std::string_view body, Rule& rule)
 bool Reader::AddSprite(std::string_view selector, const Rule& rule)
 {
     Sprite s;
-    if (!DecodeName(selector.substr(1), s.name)) return Fault("the selector " + std::string(selector) + " is not UTF-8");
+    std::string name;
+    if (!DecodeName(selector.substr(1), name)) return Fault("the selector " + std::string(selector) + " is not UTF-8");
+    s.name = name;
     if (s.name.size() > textscan::kMaxName)
         return Fault("a sprite name is " + std::to_string(s.name.size()) + " bytes long; at most " +
                      std::to_string(textscan::kMaxName) + " are read");

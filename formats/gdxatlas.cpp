@@ -203,10 +203,12 @@ bool Reader::EndRegion()
     Sprite& s = sprites.emplace_back();
     if (r.index >= 0) {
         s.sequence.assign(r.name.data(), r.name.size());
-        s.name.reserve(r.name.size() + 11);
-        s.name = s.sequence;
-        s.name += '_';
-        AppendInt(s.name, r.index);
+        std::string name;
+        name.reserve(r.name.size() + 11);
+        name = s.sequence;
+        name += '_';
+        AppendInt(name, r.index);
+        s.name = name;
         s.index = r.index;
     } else {
         s.name.assign(r.name.data(), r.name.size());

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "record/spritename.h"
+
 // Where a trimmed sprite sat in the image it was cut from: that image's size and
 // the top-left corner of the trimmed rectangle (w x h) inside it.
 struct SpriteTrim {
@@ -31,7 +33,7 @@ struct SpriteTrim {
 };
 
 struct Sprite {
-    std::string name;  // UTF-8
+    SpriteName name;  // UTF-8
     int x = 0;
     int y = 0;
     int w = 0;

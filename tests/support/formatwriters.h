@@ -161,14 +161,14 @@ inline std::optional<std::string> WriteGdxAtlas(const Descriptor& d, bool newer)
         }
         for (const Sprite& s : d.sprites) {
             if (size_t(s.page) != p) continue;
-            const std::string& name = s.index >= 0 ? s.sequence : s.name;
+            const std::string_view name = s.index >= 0 ? std::string_view(s.sequence) : std::string_view(s.name);
             if (!nameFits(name) || (s.index >= 0 && s.name != s.sequence + "_" + Int(s.index))) return std::nullopt;
             if (s.index < 0 && !s.sequence.empty()) return std::nullopt;
             const char* turn = !s.rotated ? "false" : s.counterClockwise ? (newer ? "90" : "true") : "270";
             const SpriteTrim t = s.trim ? *s.trim : SpriteTrim{s.w, s.h, 0, 0};
             const long long bottom = (long long)t.sourceH - t.top - s.h;
             if (bottom < -2147483647LL || bottom > 2147483647LL) return std::nullopt;
-            out += name + "\n";
+            out.append(name.data(), name.size()) += "\n";
             if (newer) {
                 if (s.index >= 0) out += "\tindex: " + Int(s.index) + "\n";
                 out += "\tbounds: " + Int(s.x) + ", " + Int(s.y) + ", " + Int(s.w) + ", " + Int(s.h) + "\n";

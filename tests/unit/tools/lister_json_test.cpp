@@ -76,7 +76,7 @@ void ExpectDescriptor(const json& doc, const Descriptor& d, bool all = false)
         const json& f = frames[i];
         SCOPED_TRACE("frame " + std::to_string(i));
         EXPECT_EQ(f.at("index"), i);
-        EXPECT_EQ(f.at("name"), s.name);
+        EXPECT_EQ(f.at("name"), s.name.str());
         EXPECT_EQ(f.at("x"), s.x);
         EXPECT_EQ(f.at("y"), s.y);
         EXPECT_EQ(f.at("w"), s.w);
