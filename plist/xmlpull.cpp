@@ -130,6 +130,58 @@ inline const Byte* SkipSpace(const Byte* p, const Byte* end)
     return p;
 }
 
+// The first byte at or after p that is no ASCII name character (kNameChar), or end.
+// Sixteen bytes at a time where SSE2 is there; the last bytes by the table.
+inline const Byte* SkipNameChars(const Byte* p, const Byte* end)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    // A byte lies in [lo, lo + n] when its distance from lo (modulo 256), less n
+    // without going below 0, is 0. OR-ing in 0x20 folds capitals onto small letters
+    // and no other byte onto them.
+    const __m128i a = _mm_set1_epi8('a'), letters = _mm_set1_epi8('z' - 'a'), fold = _mm_set1_epi8(0x20);
+    const __m128i dash = _mm_set1_epi8('-'), punct = _mm_set1_epi8(':' - '-');  // - . / 0-9 :
+    const __m128i slash = _mm_set1_epi8('/'), underscore = _mm_set1_epi8('_'), zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i letter =
+            _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(_mm_or_si128(v, fold), a), letters), zero);
+        const __m128i other = _mm_andnot_si128(
+            _mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, dash), punct), zero));
+        const __m128i name = _mm_or_si128(_mm_or_si128(letter, other), _mm_cmpeq_epi8(v, underscore));
+        const unsigned mask = ~unsigned(_mm_movemask_epi8(name)) & 0xFFFFu;
+        if (mask) return p + LowestBit(mask);
+        p += 16;
+    }
+#endif
+    while (p < end && (kName.c[*p] & kNameChar)) ++p;
+    return p;
+}
+
+// The first byte at or after p that is not plain in an attribute value (kAttrText),
+// or end. Sixteen bytes at a time where SSE2 is there.
+inline const Byte* SkipAttributePlain(const Byte* p, const Byte* end)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    // Both quotes stop it, as they stop the table: the comparisons with constants
+    // are made ready once for all the values of a tag.
+    const __m128i quote = _mm_set1_epi8('"'), apostrophe = _mm_set1_epi8('\''), amp = _mm_set1_epi8('&');
+    const __m128i lt = _mm_set1_epi8('<'), space = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Below 0x20 as signed bytes: the control characters (tab, line feed and CR
+        // among them) and every byte >= 0x80.
+        const __m128i quotes = _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, apostrophe));
+        const __m128i stop = _mm_or_si128(_mm_or_si128(quotes, _mm_cmpeq_epi8(v, amp)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmplt_epi8(v, space)));
+        const unsigned mask = unsigned(_mm_movemask_epi8(stop));
+        if (mask) return p + LowestBit(mask);
+        p += 16;
+    }
+#endif
+    while (p < end && kAttrText.c[*p] == kAttrPlain) ++p;
+    return p;
+}
+
 inline bool StartsWith(const Byte* p, const Byte* end, const char* text)
 {
     const size_t n = std::strlen(text);
@@ -490,7 +542,7 @@ bool XmlPull::NextLeaf(std::string_view& name, std::string_view& text)
     return true;
 }
 
-bool XmlPull::NextAttribute(std::string_view& name, std::string_view& value)
+bool XmlPull::NextAttributeInFull(std::string_view& name, std::string_view& value)
 {
     if (m_keptNext < m_keptCount) {
         const KeptAttribute& a = m_kept[m_keptNext++];
@@ -594,11 +646,10 @@ bool XmlPull::SkipOutside()
 inline bool XmlPull::ScanName(const Byte*& p, const char* what)
 {
     // The usual name: ASCII name characters only, well within the bound.
-    const Byte* q = p;
-    if (q < m_end && (kName.c[*q] & kNameStart)) {
-        ++q;
-        while (q < m_end && (kName.c[*q] & kNameChar)) ++q;
-        if ((q == m_end || !(kName.c[*q] & kNameHigh)) && size_t(q - p) <= kMaxNameBytes) {
+    const Byte* const end = m_end;
+    if (p < end && (kName.c[*p] & kNameStart)) {
+        const Byte* const q = SkipNameChars(p + 1, end);
+        if ((q == end || *q < 0x80) && size_t(q - p) <= kMaxNameBytes) {  // no multi-byte character next
             p = q;
             return true;
         }
@@ -661,66 +712,79 @@ bool XmlPull::ScanReference(const Byte*& p, uint32_t& code)
 
 bool XmlPull::ScanAttributes(const Byte*& at, bool& empty)
 {
-    // The scan runs on a copy of the position and of the end, kept in registers:
-    // stepping `at` itself, the compiler would store it and reload the end at every
-    // byte, as `at` might be m_end.
+    // The scan runs on copies of the position, of the end and of what NextAttribute
+    // needs of the kept attributes, kept in registers: stepping `at` itself, the
+    // compiler would store it and reload the end at every byte, as `at` might be
+    // m_end. The copies are written back as the scan ends, well or not.
     const Byte* p = at;
     const Byte* const end = m_end;
-    bool keeping = true;  // every attribute so far is kept
+    size_t kept = 0;             // m_keptCount, which StartTag set to 0
+    const Byte* afterKept = at;  // m_attr: past the last kept attribute
+    auto finish = [&](bool ok) {
+        m_keptCount = kept;
+        m_attr = afterKept;
+        return ok;
+    };
     for (;;) {
         const Byte* before = p;
+        if (p < end && *p == ' ') ++p;  // the usual single space, then any more
         while (p < end && IsSpace(*p)) ++p;
         const bool spaced = p != before;
         if (p == end) {
             Fail(Malformed, m_eventAt, "unterminated tag");
-            return false;
+            return finish(false);
         }
         if (*p == '>') {
             at = p + 1;
             empty = false;
-            return true;
+            return finish(true);
         }
         if (*p == '/') {
             if (p + 1 < end && p[1] == '>') {
                 at = p + 2;
                 empty = true;
-                return true;
+                return finish(true);
             }
             Fail(Malformed, p, "expected '>' after '/'");
-            return false;
+            return finish(false);
         }
         if (!spaced) {
             Fail(Malformed, p, "expected white space before an attribute");
-            return false;
+            return finish(false);
         }
         // The calls that move a position get a copy: were p's address taken, every
         // step of the loops below would store it.
         const Byte* const name = p;
         const Byte* moved = p;
-        if (!ScanName(moved, "attribute name")) return false;
+        if (!ScanName(moved, "attribute name")) return finish(false);
         p = moved;
         const Byte* const nameEnd = p;
-        while (p < end && IsSpace(*p)) ++p;
-        if (p == end || *p != '=') {
-            Fail(Malformed, p, "expected '=' after an attribute name");
-            return false;
+        Byte quote;
+        if (end - p >= 2 && *p == '=' && (p[1] == '"' || p[1] == '\'')) {
+            quote = p[1];  // the usual name="
+            p += 2;
+        } else {
+            while (p < end && IsSpace(*p)) ++p;
+            if (p == end || *p != '=') {
+                Fail(Malformed, p, "expected '=' after an attribute name");
+                return finish(false);
+            }
+            ++p;
+            while (p < end && IsSpace(*p)) ++p;
+            if (p == end || (*p != '"' && *p != '\'')) {
+                Fail(Malformed, p, "expected a quoted attribute value");
+                return finish(false);
+            }
+            quote = *p++;
         }
-        ++p;
-        while (p < end && IsSpace(*p)) ++p;
-        if (p == end || (*p != '"' && *p != '\'')) {
-            Fail(Malformed, p, "expected a quoted attribute value");
-            return false;
-        }
-        const Byte quote = *p++;
         const Byte* const value = p;
         bool plain = true;
         for (;;) {
-            while (p < end && kAttrText.c[*p] == kAttrPlain) ++p;
-            if (p == end) break;
+            p = SkipAttributePlain(p, end);
+            if (p == end || *p == quote) break;
             const Byte k = kAttrText.c[*p];
             if (k == kAttrQuote) {
-                if (*p == quote) break;
-                ++p;
+                ++p;  // the other quote
             } else if (k == kAttrWhite) {
                 plain = false;
                 ++p;
@@ -728,30 +792,30 @@ bool XmlPull::ScanAttributes(const Byte*& at, bool& empty)
                 plain = false;
                 uint32_t code;
                 moved = p;
-                if (!ScanReference(moved, code)) return false;
+                if (!ScanReference(moved, code)) return finish(false);
                 p = moved;
             } else if (k == kAttrHigh) {
                 moved = p;
-                if (!ScanUtf8(moved)) return false;
+                if (!ScanUtf8(moved)) return finish(false);
                 p = moved;
             } else if (k == kAttrLt) {
                 Fail(Malformed, p, "'<' in an attribute value");
-                return false;
+                return finish(false);
             } else {
                 Fail(Malformed, p, "a control character XML does not allow");
-                return false;
+                return finish(false);
             }
         }
         if (p == end) {
             Fail(Malformed, m_eventAt, "unterminated attribute value");
-            return false;
+            return finish(false);
         }
         // Kept for NextAttribute while there is room; past them it reads the text.
-        if (keeping && m_keptCount < kKeptAttributes && size_t(p - value) <= UINT32_MAX) {
-            m_kept[m_keptCount++] = KeptAttribute{name, value, uint32_t(nameEnd - name), uint32_t(p - value), plain};
-            m_attr = p + 1;
-        } else {
-            keeping = false;
+        // A value's length fits: the input (as UTF-8) is well below 4 GiB.
+        static_assert(kMaxInputBytes / 2 * 3 <= UINT32_MAX, "the length of a value fits in 32 bits");
+        if (kept < kKeptAttributes) {
+            m_kept[kept++] = KeptAttribute{name, value, uint32_t(nameEnd - name), uint32_t(p - value), plain};
+            afterKept = p + 1;
         }
         ++p;
     }

@@ -88,7 +88,18 @@ public:
     // next call; `name` while the reader and its input live. An element read by
     // NextLeaf has none. Should memory run out for a value, it is false and the reader
     // stands at an Error (Refused).
-    bool NextAttribute(std::string_view& name, std::string_view& value);
+    // Inline: it is called once per attribute, and a kept plain one (see m_kept) is
+    // given here.
+    bool NextAttribute(std::string_view& name, std::string_view& value)
+    {
+        if (m_keptNext < m_keptCount && m_kept[m_keptNext].plain) {
+            const KeptAttribute& a = m_kept[m_keptNext++];
+            name = std::string_view(reinterpret_cast<const char*>(a.name), a.nameLength);
+            value = std::string_view(reinterpret_cast<const char*>(a.value), a.valueLength);
+            return true;
+        }
+        return NextAttributeInFull(name, value);
+    }
 
     // The element name of the last StartElement or EndElement (UTF-8).
     std::string_view Name() const { return m_name; }
@@ -130,6 +141,7 @@ private:
     bool ScanName(const Byte*& p, const char* what);  // checks the usual names itself, quickly
     bool ScanNameInFull(const Byte*& p, const char* what);
     bool ScanAttributes(const Byte*& p, bool& empty);
+    bool NextAttributeInFull(std::string_view& name, std::string_view& value);
     bool DecodedAttribute(const Byte* from, const Byte* to, std::string_view& value);
     bool ScanReference(const Byte*& p, uint32_t& code);
     bool ScanUtf8(const Byte*& p);
