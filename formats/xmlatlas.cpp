@@ -12,23 +12,29 @@
 
 namespace {
 
-// The attributes of a sprite element that matter, of both forms.
+// The attributes of a sprite element that matter, of both forms. The numbers are
+// read into an array by these indices; a bit set of them says which were given.
 enum Attr : unsigned {
-    kName = 1u << 0,
-    kX = 1u << 1,
-    kY = 1u << 2,
-    kW = 1u << 3,
-    kH = 1u << 4,
-    kRotated = 1u << 5,
-    kLeft = 1u << 6,  // frameX (negated) or oX
-    kTop = 1u << 7,   // frameY (negated) or oY
-    kSourceW = 1u << 8,
-    kSourceH = 1u << 9,
-    kOther = 1u << 10,
+    kName,
+    kX,
+    kY,
+    kW,
+    kH,
+    kRotated,
+    kLeft,  // frameX (negated) or oX
+    kTop,   // frameY (negated) or oY
+    kSourceW,
+    kSourceH,
+    kOther,
 };
 
+constexpr unsigned Bit(Attr a)
+{
+    return 1u << a;
+}
+
 // Attribute names of <SubTexture> and of <sprite>.
-unsigned StarlingAttr(std::string_view n)
+Attr StarlingAttr(std::string_view n)
 {
     switch (n.size()) {
         case 1:
@@ -50,7 +56,7 @@ unsigned StarlingAttr(std::string_view n)
     }
 }
 
-unsigned GenericAttr(std::string_view n)
+Attr GenericAttr(std::string_view n)
 {
     if (n.size() == 1) {
         switch (n[0]) {
@@ -87,25 +93,39 @@ unsigned GenericAttr(std::string_view n)
     return kOther;
 }
 
-// The value's integer part (a fraction cut off, "-0" read as 0), clamped to int.
-bool IntOf(std::string_view text, int& out)
+// IntOf by the full rules of numbers. Out of line: it is rare.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#elif defined(_MSC_VER)
+__declspec(noinline)
+#endif
+bool IntOfInFull(std::string_view text, int& out)
 {
-    // The usual form, an optional minus and one to nine digits, read here; any
-    // other by the full rules.
-    const size_t negative = !text.empty() && text[0] == '-' ? 1 : 0;
-    if (text.size() > negative && text.size() - negative <= 9) {
-        int v = 0;
-        size_t i = negative;
-        while (i < text.size() && static_cast<unsigned char>(text[i] - '0') < 10) v = v * 10 + (text[i++] - '0');
-        if (i == text.size()) {
-            out = negative ? -v : v;
-            return true;
-        }
-    }
     plistvalue::Number n;
     if (!plistvalue::ParseNumber(text, n)) return false;
     out = n.truncated;
     return true;
+}
+
+// The value's integer part (a fraction cut off, "-0" read as 0), clamped to int.
+// Inline: it is called for most attributes.
+inline bool IntOf(std::string_view text, int& out)
+{
+    // The usual form, an optional minus and one to nine digits, read here; any
+    // other by the full rules.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    p += negative ? 1 : 0;
+    if (p != end && end - p <= 9) {
+        int v = 0;
+        while (p != end && static_cast<unsigned char>(*p - '0') < 10) v = v * 10 + (*p++ - '0');
+        if (p == end) {
+            out = negative ? -v : v;
+            return true;
+        }
+    }
+    return IntOfInFull(text, out);
 }
 
 class Reader {
@@ -198,53 +218,23 @@ bool Reader::SpriteElement(bool starling)
         m_readerSet = true;
     }
     Sprite& s = d.sprites.emplace_back();
-    unsigned have = 0;
-    int x = 0, y = 0, w = 0, h = 0, left = 0, top = 0, sourceW = 0, sourceH = 0;
+    unsigned have = 0;        // Bit(a) for each attribute a given
+    int number[kOther] = {};  // by Attr; those of the name and of rotated stay unused
     bool rotated = false;
     std::string_view name, value;
     while (m_xml.NextAttribute(name, value)) {
-        const unsigned a = starling ? StarlingAttr(name) : GenericAttr(name);
-        int* target = nullptr;
-        switch (a) {
-            case kName:
-                if (value.size() > XmlPull::kMaxNameBytes) {
-                    m_error = m_xml.Where() + ": a sprite name longer than 4096 bytes";
-                    return false;
-                }
-                s.name.assign(value.data(), value.size());
-                break;
-            case kRotated:
-                rotated = starling ? value == "true" || value == "1" : value == "y" || value == "true";
-                break;
-            case kX:
-                target = &x;
-                break;
-            case kY:
-                target = &y;
-                break;
-            case kW:
-                target = &w;
-                break;
-            case kH:
-                target = &h;
-                break;
-            case kLeft:
-                target = &left;
-                break;
-            case kTop:
-                target = &top;
-                break;
-            case kSourceW:
-                target = &sourceW;
-                break;
-            case kSourceH:
-                target = &sourceH;
-                break;
-            default:
-                continue;
-        }
-        have |= a;
-        if (target && !IntOf(value, *target)) {
+        const Attr a = starling ? StarlingAttr(name) : GenericAttr(name);
+        if (a == kOther) continue;
+        have |= Bit(a);
+        if (a == kName) {
+            if (value.size() > XmlPull::kMaxNameBytes) {
+                m_error = m_xml.Where() + ": a sprite name longer than 4096 bytes";
+                return false;
+            }
+            s.name.assign(value.data(), value.size());
+        } else if (a == kRotated) {
+            rotated = starling ? value == "true" || value == "1" : value == "y" || value == "true";
+        } else if (!IntOf(value, number[a])) {
             m_error = m_xml.Where() + ": " + std::string(name.substr(0, 40)) + "=\"" +
                       std::string(value.substr(0, 40)) + "\" is not a number";
             return false;
@@ -254,7 +244,9 @@ bool Reader::SpriteElement(bool starling)
         m_error = m_xml.ErrorMessage();
         return false;
     }
-    constexpr unsigned kNeeded = kName | kX | kY | kW | kH;
+    const int x = number[kX], y = number[kY], w = number[kW], h = number[kH];
+    const int left = number[kLeft], top = number[kTop];
+    constexpr unsigned kNeeded = Bit(kName) | Bit(kX) | Bit(kY) | Bit(kW) | Bit(kH);
     if ((have & kNeeded) != kNeeded) {
         m_error = m_xml.Where() + (starling ? ": <SubTexture> without name, x, y, width or height"
                                             : ": <sprite> without n, x, y, w or h");
@@ -266,10 +258,10 @@ bool Reader::SpriteElement(bool starling)
     // Starling writes the piece as it lies; the generic form the upright size.
     s.w = starling && rotated ? h : w;
     s.h = starling && rotated ? w : h;
-    if ((have & (kSourceW | kSourceH)) == (kSourceW | kSourceH)) {
+    if ((have & (Bit(kSourceW) | Bit(kSourceH))) == (Bit(kSourceW) | Bit(kSourceH))) {
         SpriteTrim t;
-        t.sourceW = sourceW;
-        t.sourceH = sourceH;
+        t.sourceW = number[kSourceW];
+        t.sourceH = number[kSourceH];
         // frameX, frameY are where the frame starts seen from the piece: negated.
         t.left = starling ? (left == INT_MIN ? INT_MAX : -left) : left;
         t.top = starling ? (top == INT_MIN ? INT_MAX : -top) : top;
