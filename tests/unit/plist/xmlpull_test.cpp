@@ -441,3 +441,104 @@ TEST(XmlPull, AttributesEndWithTheirTagAndLeavesHaveNone)
     ASSERT_TRUE(xml.NextLeaf(leaf, text) || xml.Next() == XmlPull::StartElement);
     EXPECT_FALSE(xml.NextAttribute(name, value));
 }
+
+namespace {
+
+// The same document followed by a comment long enough that every byte of its
+// root's start tag is read sixteen at a time where the reader does so; alone, the
+// last bytes of the tag are read one at a time.
+std::string Padded(const std::string& doc)
+{
+    return doc + "<!--" + std::string(40, ' ') + "-->";
+}
+
+bool IsAsciiNameChar(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == ':' || c == '.' || c == '-';
+}
+
+}  // namespace
+
+TEST(XmlPull, EveryByteInAnAttributeNameAtEveryPlaceOfABlock)
+{
+    for (int c = 0; c < 256; ++c) {
+        for (const size_t at : {1, 14, 15, 16, 17, 31}) {
+            const std::string name = std::string(at, 'n') + char(c) + "nn";
+            const std::string doc = "<a " + name + "=\"1\"/>";
+            std::string expected;
+            if (IsAsciiNameChar(c))
+                expected = "<a>" + name + "=1;";
+            else if (c == '=')
+                expected = "error: line 1: expected a quoted attribute value";
+            else if (c >= 0x80)
+                expected = "error: line 1: invalid UTF-8 or a character XML does not allow";
+            else if (c == '\n' || c == '\r')  // the name ends; "nn" on the next line is no '='
+                expected = "error: line 2: expected '=' after an attribute name";
+            else
+                expected = "error: line 1: expected '=' after an attribute name";
+            EXPECT_EQ(Attributes(doc), expected) << "byte " << c << " at " << at;
+            EXPECT_EQ(Attributes(Padded(doc)), expected) << "byte " << c << " at " << at << ", padded";
+        }
+    }
+}
+
+TEST(XmlPull, EveryByteInAnAttributeValueAtEveryPlaceOfABlock)
+{
+    for (int c = 0; c < 256; ++c) {
+        for (const size_t at : {0, 1, 14, 15, 16, 17, 31}) {
+            const std::string value = std::string(at, 'v') + char(c) + "vv";
+            const std::string doc = "<a n=\"" + value + "\"/>";
+            std::string expected;
+            if (c == '\t' || c == '\n' || c == '\r')
+                expected = "<a>n=" + std::string(at, 'v') + " vv;";
+            else if (c == '"')  // the value ends early, and "vv" follows it
+                expected = "error: line 1: expected white space before an attribute";
+            else if (c == '&')
+                expected = "error: line 1: '&' that starts no reference";
+            else if (c == '<')
+                expected = "error: line 1: '<' in an attribute value";
+            else if (c < 0x20)
+                expected = "error: line 1: a control character XML does not allow";
+            else if (c >= 0x80)  // a lone byte: no character
+                expected = "error: line 1: invalid UTF-8 or a character XML does not allow";
+            else
+                expected = "<a>n=" + value + ";";
+            EXPECT_EQ(Attributes(doc), expected) << "byte " << c << " at " << at;
+            EXPECT_EQ(Attributes(Padded(doc)), expected) << "byte " << c << " at " << at << ", padded";
+        }
+    }
+}
+
+TEST(XmlPull, AttributeValuesAcrossBlocksAndAtTheEndOfTheInput)
+{
+    const std::string v15(15, 'v'), v16(16, 'v');
+    const struct {
+        std::string doc;
+        std::string attributes;
+    } cases[] = {
+        // Characters of several bytes, references and line ends across a block's end.
+        {"<a n=\"" + v15 + "\xC3\xA9w\"/>", "<a>n=" + v15 + "\xC3\xA9w;"},
+        {"<a n=\"" + v15 + "\xF0\x9F\x98\x80w\"/>", "<a>n=" + v15 + "\xF0\x9F\x98\x80w;"},
+        {"<a n=\"" + v15 + "\xE6\x96\"/>", "error: line 1: invalid UTF-8 or a character XML does not allow"},
+        {"<a n=\"" + v15 + "&amp;w&#x41;\"/>", "<a>n=" + v15 + "&wA;"},
+        {"<a n=\"" + v15 + "\r\nw\tx\"/>", "<a>n=" + v15 + " w x;"},
+        // The other quote inside a value, in either.
+        {"<a n=\"" + v16 + "'w\" m='" + v16 + "\"'/>", "<a>n=" + v16 + "'w;m=" + v16 + "\";"},
+        // Several attributes in one block, and a value of 16 bytes exactly.
+        {"<a x=\"1\" y='2' w=\"3\" h=\"4\" n=\"" + v16 + "\"/>", "<a>x=1;y=2;w=3;h=4;n=" + v16 + ";"},
+        // The error's line is that of the byte.
+        {"<a\nb=\"1\"\nv=\"" + v16 + "\x01\"/>", "error: line 3: a control character XML does not allow"},
+        {"<a\nb=\"1\"\nv=\"" + v16 + "<\"/>", "error: line 3: '<' in an attribute value"},
+        // The input ends inside a value, or right after it.
+        {"<a n=\"" + v16, "error: line 1: unterminated attribute value"},
+        {"<a n=\"" + v16 + v16, "error: line 1: unterminated attribute value"},
+        {"<a n=\"" + v16 + "\xC3", "error: line 1: invalid UTF-8 or a character XML does not allow"},
+        {"<a n=\"" + v16 + "\"", "error: line 1: unterminated tag"},
+        {"<a " + v16 + v16, "error: line 1: expected '=' after an attribute name"},
+        // Names of a block and more, and a name with a character of several bytes.
+        {"<a " + v16 + v16 + "x=\"1\"/>", "<a>" + v16 + v16 + "x=1;"},
+        {"<a " + v15 + "\xC3\xA9=\"1\"/>", "<a>" + v15 + "\xC3\xA9=1;"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Attributes(c.doc), c.attributes) << c.doc;
+}
