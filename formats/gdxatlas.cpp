@@ -1,6 +1,7 @@
 #include "formats/gdxatlas.h"
 
 #include <climits>
+#include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <string>
@@ -118,16 +119,25 @@ struct Region {
 
 constexpr size_t kMaxReserve = size_t(1) << 20;  // regions reserved at once, at most
 
-// Appends the decimal digits of v (>= 0).
-void AppendInt(std::string& out, int v)
+// Writes the decimal digits of v (>= 0) at out, which has room for ten; returns
+// their count.
+size_t WriteInt(char* out, int v)
 {
-    char digits[12];
+    char digits[10];
     size_t n = 0;
     do {
         digits[n++] = char('0' + v % 10);
         v /= 10;
     } while (v > 0);
-    while (n > 0) out += digits[--n];
+    for (size_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
+    return n;
+}
+
+// Whether the text at p starts with `word`.
+template <size_t N>
+bool StartsWith(const char* p, const char* end, const char (&word)[N])
+{
+    return size_t(end - p) >= N - 1 && std::memcmp(p, word, N - 1) == 0;
 }
 
 int ClampToInt(long long v)
@@ -157,11 +167,11 @@ private:
         return false;
     }
 
-    bool NameLine(std::string_view name, size_t line, const char* what);
+    bool NameLine(std::string_view name, unsigned classes, size_t line, const char* what);
     bool Field(std::string_view key, std::string_view value, size_t line);
     bool RegionField(Key key, std::string_view value, size_t line);
     void Apply(Key key, const int* v);  // a field's numbers, read
-    bool UsualRegionField(std::string_view line);
+    const char* UsualRegionField(const char* p, const char* end);
     bool EndRegion();
     bool EndPage();
 
@@ -179,9 +189,9 @@ private:
     size_t m_expected = 0;  // regions the text could hold
 };
 
-bool Reader::NameLine(std::string_view name, size_t line, const char* what)
+// `classes`: those of the name's bytes, joined.
+bool Reader::NameLine(std::string_view name, unsigned classes, size_t line, const char* what)
 {
-    const unsigned classes = textscan::Classes(name);
     if (classes & textscan::kByteAngle) return NotAtlas();
     if (classes & textscan::kByteControl) return Fault(line, "a control character");
     if (name.size() > textscan::kMaxName)
@@ -202,13 +212,13 @@ bool Reader::EndRegion()
     if (sprites.empty()) sprites.reserve(m_expected);
     Sprite& s = sprites.emplace_back();
     if (r.index >= 0) {
+        // NAME_INDEX, written whole and given to the name at once.
+        char name[textscan::kMaxName + 11];
+        std::memcpy(name, r.name.data(), r.name.size());
+        name[r.name.size()] = '_';
+        const size_t length = r.name.size() + 1 + WriteInt(name + r.name.size() + 1, r.index);
+        s.name.assign(name, length);
         s.sequence.assign(r.name.data(), r.name.size());
-        std::string name;
-        name.reserve(r.name.size() + 11);
-        name = s.sequence;
-        name += '_';
-        AppendInt(name, r.index);
-        s.name = name;
         s.index = r.index;
     } else {
         s.name.assign(r.name.data(), r.name.size());
@@ -358,51 +368,91 @@ void Reader::Apply(Key key, const int* v)
     }
 }
 
-bool Reader::UsualRegionField(std::string_view line)
+// A key with its colon, and the bytes they take.
+struct KeyWord {
+    Key key;
+    size_t length;
+};
+
+// The key of a usual region field at p (p < end), by its first letter; Unknown
+// when no such key and colon stand there.
+KeyWord UsualKey(const char* p, const char* end)
 {
-    // "key: n, n" as the packers write it: a lower-case key, plain integers of at
-    // most nine digits, single spaces; or "rotate: true|false".
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    const char* const key = p;
-    while (p < end && static_cast<unsigned char>(*p - 'a') < 26) ++p;
-    if (p == end || *p != ':') return false;
-    const Key k = KeyOf(std::string_view(key, size_t(p - key)));
-    ++p;
+    switch (*p) {
+        case 'x':
+            if (StartsWith(p, end, "xy:")) return {Key::Xy, 3};
+            break;
+        case 's':
+            if (StartsWith(p, end, "size:")) return {Key::Size, 5};
+            break;
+        case 'o':
+            if (StartsWith(p, end, "orig:")) return {Key::Orig, 5};
+            if (StartsWith(p, end, "offset:")) return {Key::Offset, 7};
+            if (StartsWith(p, end, "offsets:")) return {Key::Offsets, 8};
+            break;
+        case 'i':
+            if (StartsWith(p, end, "index:")) return {Key::Index, 6};
+            break;
+        case 'b':
+            if (StartsWith(p, end, "bounds:")) return {Key::Bounds, 7};
+            break;
+        case 'r':
+            if (StartsWith(p, end, "rotate:")) return {Key::Rotate, 7};
+            break;
+        default:
+            break;
+    }
+    return {Key::Unknown, 0};
+}
+
+// The usual field of a region, read straight from the text at the start of its
+// line: "key: n, n" as the packers write it (a lower-case key, plain integers of at
+// most nine digits, single spaces) or "rotate: true|false", with blanks at either
+// end. Returns where the next line starts, or null when the line has another form
+// (it is then read as any other line, with the same outcome where both read it).
+const char* Reader::UsualRegionField(const char* p, const char* const end)
+{
+    while (p < end && textscan::IsBlank(*p)) ++p;
+    if (p == end) return nullptr;
+    const KeyWord word = UsualKey(p, end);
+    const Key k = word.key;
+    if (k == Key::Unknown) return nullptr;
+    p += word.length;
     if (k == Key::Rotate) {
-        const std::string_view t = Trim(std::string_view(p, size_t(end - p)));
-        if (t == "false") {
-            m_region.turn = 0;
-        } else if (t == "true") {
-            m_region.turn = 90;
+        while (p < end && textscan::IsBlank(*p)) ++p;
+        int turn;
+        if (StartsWith(p, end, "false")) {
+            turn = 0;
+            p += 5;
+        } else if (StartsWith(p, end, "true")) {
+            turn = 90;
+            p += 4;
         } else {
-            return false;
+            return nullptr;
         }
+        while (p < end && textscan::IsBlank(*p)) ++p;
+        if (p < end && *p != '\n') return nullptr;
+        m_region.turn = turn;
         m_region.hasField = true;
-        return true;
+        return p < end ? p + 1 : end;
     }
     const int count = NumbersOf(k);
-    if (count == 0) return false;
     int v[4];
     for (int i = 0; i < count; ++i) {
         while (p < end && *p == ' ') ++p;
-        const bool negative = p < end && *p == '-';
-        if (negative) ++p;
-        const char* const digits = p;
-        int n = 0;
-        while (p < end && p - digits < 9 && static_cast<unsigned char>(*p - '0') < 10) n = n * 10 + (*p++ - '0');
-        if (p == digits) return false;
-        v[i] = negative ? -n : n;
+        if (!textscan::PlainInt(p, end, v[i])) return nullptr;
         while (p < end && *p == ' ') ++p;
         if (i + 1 < count) {
-            if (p == end || *p != ',') return false;
+            if (p == end || *p != ',') return nullptr;
             ++p;
         }
     }
-    if (p != end) return false;
+    // Nothing but blanks to the end of the line.
+    while (p < end && textscan::IsBlank(*p)) ++p;
+    if (p < end && *p != '\n') return nullptr;
     Apply(k, v);
     m_region.hasField = true;
-    return true;
+    return p < end ? p + 1 : end;
 }
 
 bool Reader::Field(std::string_view key, std::string_view value, size_t line)
@@ -450,11 +500,20 @@ FormatRead Reader::Run()
     // be ten times the file's size.
     m_expected = m_text.size() / 64 < kMaxReserve ? m_text.size() / 64 : kMaxReserve;
     textscan::LineScanner lines(m_text);
-    std::string_view line;
+    textscan::Line line;
     bool ok = true;
-    while (ok && lines.Next(line)) {
+    while (ok) {
+        // The usual field of a region in a file known to be an atlas: one pass.
+        if (m_inRegion && m_recognised) {
+            if (const char* next = UsualRegionField(lines.Position(), lines.End())) {
+                lines.Passed(next);
+                continue;
+            }
+        }
+        if (!lines.Next(line)) break;
         const size_t number = lines.Number();
-        if (line.empty()) {
+        const std::string_view text = line.text;
+        if (text.empty()) {
             if (m_inPage && !m_recognised) {
                 ok = Fault(number, "a page ends before any field");
                 break;
@@ -464,20 +523,18 @@ FormatRead Reader::Run()
         }
         // Until the file is known to be an atlas every line must be text; after
         // that, names are checked as they are read, and numbers by their form.
-        if (!m_recognised && (textscan::Classes(line) & textscan::kByteControl)) {
+        if (!m_recognised && (line.classes & textscan::kByteControl)) {
             ok = Fault(number, "a control character");
             break;
         }
-        // The usual field of a region in a file known to be an atlas: one pass.
-        if (m_inRegion && m_recognised && UsualRegionField(line)) continue;
-        const size_t colon = line.find(':');
+        const size_t colon = (line.classes & textscan::kByteColon) ? text.find(':') : std::string_view::npos;
         if (!m_inPage) {
             if (colon != std::string_view::npos) {
                 ok = Fault(number, "expected a page's image name");
                 break;
             }
-            if (!(ok = NameLine(line, number, "page"))) break;
-            m_out.descriptor.pages.push_back(DescriptorPage{std::string(line), 0, 0});
+            if (!(ok = NameLine(text, line.classes, number, "page"))) break;
+            m_out.descriptor.pages.push_back(DescriptorPage{std::string(text), 0, 0});
             m_inPage = true;
             m_pageHasLines = false;
             m_pageLine = number;
@@ -485,14 +542,14 @@ FormatRead Reader::Run()
         }
         m_pageHasLines = true;
         if (colon == std::string_view::npos) {
-            if (!(ok = EndRegion()) || !(ok = NameLine(line, number, "region"))) break;
+            if (!(ok = EndRegion()) || !(ok = NameLine(text, line.classes, number, "region"))) break;
             m_inRegion = true;
             m_region = Region();
-            m_region.name = line;
+            m_region.name = text;
             m_region.line = number;
             continue;
         }
-        ok = Field(Trim(line.substr(0, colon)), line.substr(colon + 1), number);
+        ok = Field(Trim(text.substr(0, colon)), text.substr(colon + 1), number);
     }
     if (ok) ok = EndPage();
     if (ok && !m_recognised) {

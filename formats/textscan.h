@@ -8,6 +8,13 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+#ifdef _MSC_VER
+#include <intrin.h>
+#endif
+
 #include "framework/core/utf8.h"
 #include "plist/plistvalue.h"
 
@@ -37,6 +44,29 @@ inline std::string_view WithoutBom(std::string_view s)
     return s;
 }
 
+// A plain integer at p, as writers write numbers: an optional minus and one to
+// nine digits (the digits after a ninth are left to the caller). p moves past it;
+// false, p unchanged, when no digit stands there.
+inline bool PlainInt(const char*& p, const char* end, int& out)
+{
+    const char* q = p;
+    const bool negative = q < end && *q == '-';
+    if (negative) ++q;
+    const char* const digits = q;
+    const char* const last = end - q > 9 ? q + 9 : end;
+    unsigned v = 0;
+    while (q < last) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(*q)) - '0';
+        if (digit > 9) break;
+        v = v * 10 + digit;
+        ++q;
+    }
+    if (q == digits) return false;
+    out = negative ? -int(v) : int(v);
+    p = q;
+    return true;
+}
+
 // A number (optional sign, digits with an optional fraction and exponent; white
 // space around it), cut to its integer part toward zero and clamped to int. The
 // usual form (an optional minus and one to nine digits) is read here, any other by
@@ -47,16 +77,10 @@ inline bool ParseInt(std::string_view text, int& out)
     const char* e = p + text.size();
     while (p < e && (*p == ' ' || *p == '\t')) ++p;
     while (e > p && IsBlank(e[-1])) --e;
-    const bool negative = p < e && *p == '-';
-    const char* q = p + (negative ? 1 : 0);
-    if (q < e && e - q <= 9) {
-        int v = 0;
-        const char* r = q;
-        while (r < e && static_cast<unsigned char>(*r - '0') < 10) v = v * 10 + (*r++ - '0');
-        if (r == e) {
-            out = negative ? -v : v;
-            return true;
-        }
+    int v;
+    if (PlainInt(p, e, v) && p == e) {
+        out = v;
+        return true;
     }
     plistvalue::Number n;
     if (!plistvalue::ParseNumber(text, n)) return false;
@@ -68,20 +92,17 @@ inline bool ParseInt(std::string_view text, int& out)
 // ParseInt reads it. p moves past the separator; `more` says whether there was one.
 inline bool IntField(const char*& p, const char* end, char sep, int& out, bool& more)
 {
-    const char* q = p;
-    while (q < end && (*q == ' ' || *q == '\t')) ++q;
-    const bool negative = q < end && *q == '-';
-    if (negative) ++q;
-    const char* const digits = q;
-    int v = 0;
-    while (q < end && q - digits < 9 && static_cast<unsigned char>(*q - '0') < 10) v = v * 10 + (*q++ - '0');
-    const char* r = q;
-    while (r < end && IsBlank(*r)) ++r;
-    if (q > digits && (r == end || *r == sep)) {
-        out = negative ? -v : v;
-        more = r < end;
-        p = more ? r + 1 : r;
-        return true;
+    const char* r = p;
+    while (r < end && (*r == ' ' || *r == '\t')) ++r;
+    int v;
+    if (PlainInt(r, end, v)) {
+        while (r < end && IsBlank(*r)) ++r;
+        if (r == end || *r == sep) {
+            out = v;
+            more = r < end;
+            p = more ? r + 1 : r;
+            return true;
+        }
     }
     // Any other form of number, by the full rules.
     while (r < end && *r != sep) ++r;
@@ -139,27 +160,116 @@ inline unsigned Classes(std::string_view s)
     return flags;
 }
 
+// The index of the lowest set bit of a mask that is not 0.
+inline int LowestBit(unsigned mask)
+{
+#ifdef _MSC_VER
+    unsigned long index;
+    _BitScanForward(&index, mask);
+    return int(index);
+#else
+    return __builtin_ctz(mask);
+#endif
+}
+
+// The first line feed at or after p, or end.
+inline const char* FindFeed(const char* p, const char* end)
+{
+    const void* feed = std::memchr(p, '\n', size_t(end - p));
+    return feed ? static_cast<const char*>(feed) : end;
+}
+
+// One pass over the line that starts at p: returns where its line feed stands (or
+// end); `stopAt` gets where its first `stop` byte stands before that (null where
+// there is none) and `classes` the classes of its bytes before that stop, joined
+// (of all its bytes without one). Sixteen bytes at a time where SSE2 is there, as
+// most lines are a block or two; only the few bytes that have a class are looked
+// up one by one.
+inline const char* ScanLine(const char* p, const char* const end, const char stop, const char*& stopAt,
+                            unsigned& classes)
+{
+    unsigned flags = 0;
+    stopAt = nullptr;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i feed = _mm_set1_epi8('\n'), separator = _mm_set1_epi8(stop), space = _mm_set1_epi8(0x20);
+    const __m128i colon = _mm_set1_epi8(':'), angle = _mm_set1_epi8('<'), percent = _mm_set1_epi8('%');
+    const __m128i del = _mm_set1_epi8(0x7F);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, feed)));
+        const unsigned stops = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, separator))) | feeds;
+        // Bytes 0x80 and above (their sign bits) have one class together; the rest
+        // that have one are below 0x20 (as signed bytes, with those) or one of four.
+        const unsigned high = unsigned(_mm_movemask_epi8(v));
+        const __m128i named = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, colon), _mm_cmpeq_epi8(v, angle)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, percent), _mm_cmpeq_epi8(v, del)));
+        unsigned marked = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, space), named))) & ~high;
+        const unsigned before = stops ? (stops & (0u - stops)) - 1 : 0xFFFFu;  // the bytes before the stop
+        if (high & before) flags |= kByteHigh;
+        for (marked &= before; marked != 0; marked &= marked - 1)
+            flags |= kByteClasses.of[static_cast<unsigned char>(p[LowestBit(marked)])];
+        if (stops) {
+            classes = flags;
+            const char* const at = p + LowestBit(stops);
+            if (*at == '\n') return at;
+            stopAt = at;
+            const unsigned after = feeds & ~((stops & (0u - stops)) * 2 - 1);  // feeds past the stop
+            return after ? p + LowestBit(after) : FindFeed(p + 16, end);
+        }
+        p += 16;
+    }
+#endif
+    for (; p < end && *p != '\n'; ++p) {
+        if (*p == stop) {
+            stopAt = p;
+            break;
+        }
+        flags |= kByteClasses.of[static_cast<unsigned char>(*p)];
+    }
+    classes = flags;
+    return stopAt ? FindFeed(stopAt + 1, end) : p;
+}
+
+// A line of a text as LineScanner reads it.
+struct Line {
+    std::string_view text;       // without its line feed and the blanks at either end
+    const char* stop = nullptr;  // its first stop byte (see LineScanner::Next), or null
+    unsigned classes = 0;        // of its bytes before `stop`, joined; of all without one
+};
+
 // The lines of a text, one at a time, without their line feed and the blanks at
 // either end; a last line without a line feed counts. Numbers from 1.
 class LineScanner {
 public:
     explicit LineScanner(std::string_view text) : m_p(text.data()), m_end(m_p + text.size()) {}
 
-    bool Next(std::string_view& line)
+    // The next line, with the first `stop` byte in it and the classes of the bytes
+    // before that; with '\n' for `stop`, the classes of the whole line.
+    bool Next(Line& line, char stop = '\n')
     {
         if (m_p == m_end) return false;
         const char* b = m_p;
-        const char* feed = static_cast<const char*>(std::memchr(m_p, '\n', size_t(m_end - m_p)));
-        const char* e = feed ? feed : m_end;
-        m_p = feed ? feed + 1 : m_end;
+        const char* e = ScanLine(m_p, m_end, stop, line.stop, line.classes);
+        m_p = e < m_end ? e + 1 : m_end;
         ++m_number;
         while (b < e && IsBlank(*b)) ++b;
         while (e > b && IsBlank(e[-1])) --e;
-        line = std::string_view(b, size_t(e - b));
+        line.text = std::string_view(b, size_t(e - b));
         return true;
     }
 
     size_t Number() const { return m_number; }
+
+    // For a reader that reads the next line straight from the text: where the line
+    // starts and where the text ends; Passed(next) counts the line and goes on at
+    // `next`, just past its line feed (or at the end).
+    const char* Position() const { return m_p; }
+    const char* End() const { return m_end; }
+    void Passed(const char* next)
+    {
+        m_p = next;
+        ++m_number;
+    }
 
 private:
     const char* m_p;

@@ -1,7 +1,6 @@
 #include "formats/unitysheet.h"
 
 #include <climits>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -24,23 +23,23 @@ int HexDigit(char c)
 }
 
 // The name with every %XX replaced by its byte; a '%' without two hex digits after
-// it stands for itself.
-std::string Unescape(std::string_view name)
+// it stands for itself. Writes at out, which has room for name.size() bytes;
+// returns the length written.
+size_t Unescape(std::string_view name, char* out)
 {
-    std::string out;
-    out.reserve(name.size());
+    size_t n = 0;
     for (size_t i = 0; i < name.size(); ++i) {
         if (name[i] == '%' && i + 2 < name.size()) {
             const int hi = HexDigit(name[i + 1]), lo = HexDigit(name[i + 2]);
             if (hi >= 0 && lo >= 0) {
-                out += char(hi * 16 + lo);
+                out[n++] = char(hi * 16 + lo);
                 i += 2;
                 continue;
             }
         }
-        out += name[i];
+        out[n++] = name[i];
     }
-    return out;
+    return n;
 }
 
 // The top of a rectangle of height h whose bottom edge is y above the sheet's bottom.
@@ -79,9 +78,11 @@ FormatRead Read(std::string_view text)
     // file's size.
     d.sprites.reserve(text.size() / 32 < kMaxReserve ? text.size() / 32 : kMaxReserve);
     textscan::LineScanner lines(text);
-    std::string_view line;
-    while (lines.Next(line)) {
+    textscan::Line scanned;
+    char unescaped[textscan::kMaxName];
+    while (lines.Next(scanned, ';')) {
         const size_t number = lines.Number();
+        const std::string_view line = scanned.text;
         if (line.empty()) continue;
         if (first && line[0] != '#' && line[0] != ':') return Outcome(FormatRead::NotThisFormat);
         first = false;
@@ -126,10 +127,10 @@ FormatRead Read(std::string_view text)
         // A sprite line: name;x;y;w;h and fields that are skipped.
         if (!recognised) return Outcome(FormatRead::NotThisFormat);
         const char* const end = line.data() + line.size();
-        const char* semi = static_cast<const char*>(std::memchr(line.data(), ';', line.size()));
+        const char* const semi = scanned.stop;  // the first ';', found with the line's end
         if (!semi) return refused(number, "expected name;x;y;w;h");
         const std::string_view name = Trim(std::string_view(line.data(), size_t(semi - line.data())));
-        const unsigned classes = textscan::Classes(name);
+        const unsigned classes = scanned.classes;  // of the bytes before the ';': the name's
         if (classes & textscan::kByteAngle) return Outcome(FormatRead::NotThisFormat);
         if (classes & textscan::kByteControl) return refused(number, "a control character");
         const char* p = semi + 1;
@@ -142,15 +143,15 @@ FormatRead Read(std::string_view text)
         if (name.size() > textscan::kMaxName)
             return refused(number, "a sprite name is " + std::to_string(name.size()) + " bytes long; at most " +
                                        std::to_string(textscan::kMaxName) + " are read");
-        Sprite& s = d.sprites.emplace_back();
+        std::string_view spriteName = name;
         if (classes & textscan::kBytePercent) {
-            s.name = Unescape(name);
-            if (!textscan::IsUtf8(s.name)) return refused(number, "the sprite name is not UTF-8");
-        } else {
-            s.name.assign(name.data(), name.size());
-            if ((classes & textscan::kByteHigh) && !textscan::IsUtf8(s.name))
-                return refused(number, "the sprite name is not UTF-8");
+            spriteName = std::string_view(unescaped, Unescape(name, unescaped));
+            if (!textscan::IsUtf8(spriteName)) return refused(number, "the sprite name is not UTF-8");
+        } else if ((classes & textscan::kByteHigh) && !textscan::IsUtf8(spriteName)) {
+            return refused(number, "the sprite name is not UTF-8");
         }
+        Sprite& s = d.sprites.emplace_back();
+        s.name.assign(spriteName.data(), spriteName.size());
         s.x = v[0];
         s.y = hasSize ? Top(sheetH, v[1], v[3]) : v[1];  // else from the bottom until the height is known
         s.w = v[2];
