@@ -503,12 +503,9 @@ FormatRead Reader::Run()
     textscan::Line line;
     bool ok = true;
     while (ok) {
-        // The usual field of a region in a file known to be an atlas: one pass.
+        // The usual fields of a region in a file known to be an atlas: one pass each.
         if (m_inRegion && m_recognised) {
-            if (const char* next = UsualRegionField(lines.Position(), lines.End())) {
-                lines.Passed(next);
-                continue;
-            }
+            while (const char* next = UsualRegionField(lines.Position(), lines.End())) lines.Passed(next);
         }
         if (!lines.Next(line)) break;
         const size_t number = lines.Number();

@@ -49,6 +49,22 @@ int Top(int sheetH, int y, int h)
     return top > INT_MAX ? INT_MAX : top < INT_MIN ? INT_MIN : int(top);
 }
 
+// x;y;w;h at p as writers write them: plain integers (see textscan::PlainInt),
+// each straight after its ';', the last followed by a ';' or the end of the line.
+// False when they take another form, which IntField then reads.
+bool PlainFields(const char* p, const char* end, int* v)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (!textscan::PlainInt(p, end, v[i])) return false;
+        if (p < end && *p == ';') {
+            ++p;
+        } else if (i < 3 || p != end) {
+            return false;
+        }
+    }
+    return true;
+}
+
 FormatRead Outcome(FormatRead::Status status, std::string reason = std::string())
 {
     FormatRead out;
@@ -135,10 +151,12 @@ FormatRead Read(std::string_view text)
         if (classes & textscan::kByteControl) return refused(number, "a control character");
         const char* p = semi + 1;
         int v[4];
-        for (int i = 0; i < 4; ++i) {
-            bool more = false;
-            if (!textscan::IntField(p, end, ';', v[i], more) || (i < 3 && !more))
-                return refused(number, "expected name;x;y;w;h");
+        if (!PlainFields(p, end, v)) {
+            for (int i = 0; i < 4; ++i) {
+                bool more = false;
+                if (!textscan::IntField(p, end, ';', v[i], more) || (i < 3 && !more))
+                    return refused(number, "expected name;x;y;w;h");
+            }
         }
         if (name.size() > textscan::kMaxName)
             return refused(number, "a sprite name is " + std::to_string(name.size()) + " bytes long; at most " +
