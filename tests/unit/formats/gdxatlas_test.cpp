@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,14 @@ using formattest::StatusName;
 FormatRead Read(const std::string& text)
 {
     return ReadGdxAtlas(text.data(), text.size());
+}
+
+// Read from a buffer of exactly the text's size: a byte read past its end is a
+// fault the sanitizers see.
+FormatRead ReadExact(const std::string& text)
+{
+    const std::vector<char> bytes(text.begin(), text.end());
+    return ReadGdxAtlas(bytes.data(), bytes.size());
 }
 
 TEST(GdxAtlas, TheTwoExamplesOfTheFormatSayTheSame)
@@ -163,6 +172,94 @@ TEST(GdxAtlas, FaultsOfAnAtlasAreRefusedWithTheirLine)
     EXPECT_NE(r.reason.find("5000"), std::string::npos) << r.reason;
 }
 
+// The text with each line feed made `ending`, the last one dropped where `last`.
+std::string WithEndings(std::string text, const std::string& ending, bool last)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += ending;
+        } else {
+            out += c;
+        }
+    }
+    if (!last) out += ending;
+    return out;
+}
+
+TEST(GdxAtlas, RegionFieldsWhereverTheirLinesFall)
+{
+    // A region's lines and what they give; read with the page name padded to every
+    // place in a 16-byte block, with LF and CR LF line ends, and both before another
+    // region and last in the file without a final line feed.
+    const struct {
+        const char* lines;
+        Sprite want;
+    } cases[] = {
+        {"r\n  xy: 1, 2\n  size: 3, 4", S("r", 1, 2, 3, 4)},
+        {"r\n  xy:1,2\n    size:   3 ,4  ", S("r", 1, 2, 3, 4)},
+        {"r\n\txy:\t-5,\t0\n\tsize: 3, 4 \t", S("r", -5, 0, 3, 4)},
+        {"r\n  xy : 1, 2\n  size: 3, 4", S("r", 1, 2, 3, 4)},
+        {"r\n  xy: 999999999, -999999999\n  size: 1, 1", S("r", 999999999, -999999999, 1, 1)},
+        {"r\n  xy: 2147483647, -2147483648\n  size: 2147483648, -99999999999", S("r", INT_MAX, INT_MIN, INT_MAX, INT_MIN)},
+        {"r\n  xy: 1.9, -2.9\n  size: 03, 4e0", S("r", 1, -2, 3, 4)},
+        {"r\n  rotate: true \n  xy: 1, 2\n  size: 3, 4\n  orig: 10, 12\n  offset: 2, 5\n  index: 7",
+         S("r_7", 1, 2, 3, 4).Rotated(true).Trim(10, 12, 2, 3).Sequence("r", 7)},
+        {"r\n  rotate:false\n  index: -1\n  xy: 0, 0\n  size: 1, 1", S("r", 0, 0, 1, 1)},
+        {"r\n  index: 2147483647\n  xy: 0, 0\n  size: 1, 1",
+         S("r_2147483647", 0, 0, 1, 1).Sequence("r", INT_MAX)},
+        {"a name longer than sixteen bytes\n\tbounds: 1234, 1234, 1234, 1234\n\toffsets: 1, 2, 1240, 1250",
+         S("a name longer than sixteen bytes", 1234, 1234, 1234, 1234).Trim(1240, 1250, 1, 14)},
+        {"r\n  bounds: 1, 2, 3, 4\n  rotate: 270\n  split: 1, 1, 1, 1", S("r", 1, 2, 3, 4).Rotated(false)},
+    };
+    for (const auto& c : cases) {
+        for (size_t pad = 0; pad < 16; ++pad) {
+            for (const char* ending : {"\n", "\r\n"}) {
+                for (const bool last : {false, true}) {
+                    const std::string text = WithEndings(std::string(pad, 'p') + ".png\nsize: 64, 64\n" + c.lines +
+                                                             (last ? "" : "\nz\n  xy: 9, 9\n  size: 1, 1"),
+                                                         ending, last);
+                    const FormatRead r = ReadExact(text);
+                    ASSERT_EQ(r.status, FormatRead::Read) << testing::PrintToString(text) << ": " << r.reason;
+                    std::vector<Sprite> want{c.want};
+                    if (!last) want.push_back(S("z", 9, 9, 1, 1));
+                    EXPECT_EQ(r.descriptor.sprites, want) << testing::PrintToString(text);
+                }
+            }
+        }
+    }
+}
+
+TEST(GdxAtlas, FaultyRegionFieldsWhereverTheirLinesFall)
+{
+    const char* cases[] = {
+        "r\n  xy: 1, 2, 3",
+        "r\n  xy: 1 2",
+        "r\n  xy: 1, x2",
+        "r\n  xy: 1,",
+        "r\n  index: 1, 2",
+        "r\n  rotate: maybe",
+        "r\n  rotate: 45",
+        "r\n  rotate: true 90",
+        "r\n  rotate: false,",
+        "r\n  bounds: 1, 2, 3",
+    };
+    for (const char* lines : cases) {
+        for (size_t pad = 0; pad < 16; ++pad) {
+            for (const char* ending : {"\n", "\r\n"}) {
+                for (const bool last : {false, true}) {
+                    const std::string text = WithEndings(std::string(pad, 'p') + ".png\nsize: 64, 64\nfirst\n  xy: 0, 0\n" +
+                                                             lines + (last ? "" : "\nz\n  xy: 9, 9"),
+                                                         ending, last);
+                    const FormatRead r = ReadExact(text);
+                    EXPECT_EQ(r.status, FormatRead::Refused) << testing::PrintToString(text);
+                    EXPECT_NE(r.reason.find("line 6:"), std::string::npos) << testing::PrintToString(text) << r.reason;
+                }
+            }
+        }
+    }
+}
+
 TEST(GdxAtlas, TextWithoutTheStructureIsNoAtlas)
 {
     const char* texts[] = {
@@ -180,7 +277,7 @@ TEST(GdxAtlas, TextWithoutTheStructureIsNoAtlas)
         "p.png\nsize: 1, 1\na\n  xy: 1, 1\n\n<p>\nsize: 1, 1\n",
     };
     for (const char* text : texts) {
-        const FormatRead r = Read(text);
+        const FormatRead r = ReadExact(text);
         EXPECT_EQ(r.status, FormatRead::NotThisFormat) << testing::PrintToString(text) << ": " << r.reason;
         EXPECT_TRUE(r.descriptor.sprites.empty());
     }

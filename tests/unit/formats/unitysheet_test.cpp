@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@ using formattest::S;
 FormatRead Read(const std::string& text)
 {
     return ReadUnitySheet(text.data(), text.size());
+}
+
+// Read from a buffer of exactly the text's size: a byte read past its end is a
+// fault the sanitizers see.
+FormatRead ReadExact(const std::string& text)
+{
+    const std::vector<char> bytes(text.begin(), text.end());
+    return ReadUnitySheet(bytes.data(), bytes.size());
 }
 
 const char kHeader[] = ":format=40300\n:texture=s.png\n:size=100x50\n\n";
@@ -99,6 +108,78 @@ TEST(UnitySheet, FaultsOfASheetAreRefused)
     }
 }
 
+TEST(UnitySheet, SpriteLinesWhereverTheyFall)
+{
+    // A sprite line and what it gives on a 100 x 50 sheet; read after a comment
+    // padded to every place in a 16-byte block, with LF and CR LF line ends, and both
+    // before another line and last in the file without a final line feed.
+    const struct {
+        const char* line;
+        Sprite want;
+    } cases[] = {
+        {"a;1;2;3;4", S("a", 1, 44, 3, 4)},
+        {"a name longer than sixteen bytes;1;2;3;4; 0.5;0.5; 0;0;0;0", S("a name longer than sixteen bytes", 1, 44, 3, 4)},
+        {"x%3By%25;999999999;-999999999;1;1", S("x;y%", 999999999, 1000000048, 1, 1)},
+        {"b;2147483647;0;1;1;", S("b", INT_MAX, 49, 1, 1)},
+        {"b;-2147483648;2147483648;1;1", S("b", INT_MIN, -2147483598, 1, 1)},
+        {" c ; 1 ;\t2 ; 3 ; 4 ", S("c", 1, 44, 3, 4)},
+        {"d;1.5;2.5;3.5;4.5", S("d", 1, 44, 3, 4)},
+        {"e;1;2;3;4 ;x", S("e", 1, 44, 3, 4)},
+        {"\xE8\xA7\x92\xE8\x89\xB2 long enough to cross a block;1;2;3;4",
+         S("\xE8\xA7\x92\xE8\x89\xB2 long enough to cross a block", 1, 44, 3, 4)},
+    };
+    for (const auto& c : cases) {
+        for (size_t pad = 0; pad < 16; ++pad) {
+            for (const std::string ending : {"\n", "\r\n"}) {
+                for (const bool last : {false, true}) {
+                    std::string text = "#" + std::string(pad, '#') + ending + ":format=40300" + ending + ":size=100x50" +
+                                       ending + c.line;
+                    if (!last) text += ending + "z;9;9;1;1" + ending;
+                    const FormatRead r = ReadExact(text);
+                    ASSERT_EQ(r.status, FormatRead::Read) << testing::PrintToString(text) << ": " << r.reason;
+                    std::vector<Sprite> want{c.want};
+                    if (!last) want.push_back(S("z", 9, 40, 1, 1));
+                    EXPECT_EQ(r.descriptor.sprites, want) << testing::PrintToString(text);
+                }
+            }
+        }
+    }
+}
+
+TEST(UnitySheet, FaultySpriteLinesWhereverTheyFall)
+{
+    const struct {
+        const char* line;
+        FormatRead::Status status;
+        const char* reason;
+    } cases[] = {
+        {"a;1;2;3", FormatRead::Refused, "line 4: expected"},
+        {"a;1;2;3;4x", FormatRead::Refused, "line 4: expected"},
+        {"a;1;2;3;;", FormatRead::Refused, "line 4: expected"},
+        {"a;1;-;3;4", FormatRead::Refused, "line 4: expected"},
+        {"a name longer than sixteen bytes", FormatRead::Refused, "line 4: expected"},
+        {"a name with a bell after sixteen bytes\x07;1;2;3;4", FormatRead::Refused, "line 4: a control"},
+        {"a name with \xFF after sixteen bytes;1;2;3;4", FormatRead::Refused, "line 4: the sprite name is not UTF-8"},
+        {"%E8%A7;1;2;3;4", FormatRead::Refused, "line 4: the sprite name is not UTF-8"},
+        {"a name with an angle after sixteen bytes <;1;2;3;4", FormatRead::NotThisFormat, ""},
+    };
+    for (const auto& c : cases) {
+        for (size_t pad = 0; pad < 16; ++pad) {
+            for (const std::string ending : {"\n", "\r\n"}) {
+                for (const bool last : {false, true}) {
+                    std::string text = "#" + std::string(pad, '#') + ending + ":format=40300" + ending + ":size=100x50" +
+                                       ending + c.line;
+                    if (!last) text += ending + "z;9;9;1;1" + ending;
+                    const FormatRead r = ReadExact(text);
+                    EXPECT_EQ(r.status, c.status) << testing::PrintToString(text);
+                    EXPECT_TRUE(r.descriptor.sprites.empty());
+                    EXPECT_NE(r.reason.find(c.reason), std::string::npos) << testing::PrintToString(text) << r.reason;
+                }
+            }
+        }
+    }
+}
+
 TEST(UnitySheet, TextWithoutItsHeaderIsNoSheet)
 {
     const char* texts[] = {
@@ -113,7 +194,7 @@ TEST(UnitySheet, TextWithoutItsHeaderIsNoSheet)
         "<?xml version=\"1.0\"?>\n:format=1\n",
     };
     for (const char* text : texts) {
-        const FormatRead r = Read(text);
+        const FormatRead r = ReadExact(text);
         EXPECT_EQ(r.status, FormatRead::NotThisFormat) << testing::PrintToString(text) << ": " << r.reason;
         EXPECT_TRUE(r.descriptor.sprites.empty());
     }
