@@ -11,10 +11,8 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
-#ifdef _MSC_VER
-#include <intrin.h>
-#endif
 
+#include "framework/core/lowestbit.h"
 #include "framework/core/utf8.h"
 #include "plist/plistvalue.h"
 
@@ -158,18 +156,6 @@ inline unsigned Classes(std::string_view s)
     unsigned flags = 0;
     for (const char c : s) flags |= kByteClasses.of[static_cast<unsigned char>(c)];
     return flags;
-}
-
-// The index of the lowest set bit of a mask that is not 0.
-inline int LowestBit(unsigned mask)
-{
-#ifdef _MSC_VER
-    unsigned long index;
-    _BitScanForward(&index, mask);
-    return int(index);
-#else
-    return __builtin_ctz(mask);
-#endif
 }
 
 // The first line feed at or after p, or end.

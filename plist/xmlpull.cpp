@@ -8,10 +8,8 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
-#ifdef _MSC_VER
-#include <intrin.h>
-#endif
 
+#include "framework/core/lowestbit.h"
 #include "framework/core/utf8.h"
 
 namespace {
@@ -51,18 +49,6 @@ struct AttributeClasses {
     }
 };
 constexpr AttributeClasses kAttrText;
-
-// The index of the lowest set bit of a non-zero mask.
-inline int LowestBit(unsigned mask)
-{
-#ifdef _MSC_VER
-    unsigned long index;
-    _BitScanForward(&index, mask);
-    return int(index);
-#else
-    return __builtin_ctz(mask);
-#endif
-}
 
 // Bytes of XML names, as bits: may start a name, may stand in one, begins a
 // multi-byte character.

@@ -13,11 +13,9 @@
 #if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
 #include <emmintrin.h>
 #endif
-#if defined(_MSC_VER)
-#include <intrin.h>
-#endif
 
 #include "framework/core/filemap.h"
+#include "framework/core/lowestbit.h"
 
 #ifdef _WIN32
 #include <direct.h>
@@ -71,17 +69,6 @@ bool LineFeedMasks(const unsigned char* p, size_t chunks, uint64_t* masks)
         masks[c] = mask;
     }
     return special;
-#endif
-}
-
-int LowestBit(uint64_t mask)
-{
-#if defined(_MSC_VER)
-    unsigned long index;
-    _BitScanForward64(&index, mask);
-    return int(index);
-#else
-    return __builtin_ctzll(mask);
 #endif
 }
 
