@@ -108,6 +108,24 @@ TEST(UnitySheet, FaultsOfASheetAreRefused)
     }
 }
 
+// Calls check(text, last) with sheets that hold `line` as their first sprite line
+// at every offset of a 16-byte block, with LF and CR LF line ends, last in the text
+// (without a line feed) or followed by the sprite line "z;9;9;1;1".
+template <class Check>
+void ForEachPlace(const std::string& line, Check check)
+{
+    for (size_t pad = 0; pad < 16; ++pad) {
+        for (const std::string ending : {"\n", "\r\n"}) {
+            for (const bool last : {false, true}) {
+                std::string text =
+                    "#" + std::string(pad, '#') + ending + ":format=40300" + ending + ":size=100x50" + ending + line;
+                if (!last) text += ending + "z;9;9;1;1" + ending;
+                check(text, last);
+            }
+        }
+    }
+}
+
 TEST(UnitySheet, SpriteLinesWhereverTheyFall)
 {
     // A sprite line and what it gives on a 100 x 50 sheet; read after a comment
@@ -129,20 +147,13 @@ TEST(UnitySheet, SpriteLinesWhereverTheyFall)
          S("\xE8\xA7\x92\xE8\x89\xB2 long enough to cross a block", 1, 44, 3, 4)},
     };
     for (const auto& c : cases) {
-        for (size_t pad = 0; pad < 16; ++pad) {
-            for (const std::string ending : {"\n", "\r\n"}) {
-                for (const bool last : {false, true}) {
-                    std::string text = "#" + std::string(pad, '#') + ending + ":format=40300" + ending + ":size=100x50" +
-                                       ending + c.line;
-                    if (!last) text += ending + "z;9;9;1;1" + ending;
-                    const FormatRead r = ReadExact(text);
-                    ASSERT_EQ(r.status, FormatRead::Read) << testing::PrintToString(text) << ": " << r.reason;
-                    std::vector<Sprite> want{c.want};
-                    if (!last) want.push_back(S("z", 9, 40, 1, 1));
-                    EXPECT_EQ(r.descriptor.sprites, want) << testing::PrintToString(text);
-                }
-            }
-        }
+        ForEachPlace(c.line, [&](const std::string& text, bool last) {
+            const FormatRead r = ReadExact(text);
+            ASSERT_EQ(r.status, FormatRead::Read) << testing::PrintToString(text) << ": " << r.reason;
+            std::vector<Sprite> want{c.want};
+            if (!last) want.push_back(S("z", 9, 40, 1, 1));
+            EXPECT_EQ(r.descriptor.sprites, want) << testing::PrintToString(text);
+        });
     }
 }
 
@@ -164,19 +175,12 @@ TEST(UnitySheet, FaultySpriteLinesWhereverTheyFall)
         {"a name with an angle after sixteen bytes <;1;2;3;4", FormatRead::NotThisFormat, ""},
     };
     for (const auto& c : cases) {
-        for (size_t pad = 0; pad < 16; ++pad) {
-            for (const std::string ending : {"\n", "\r\n"}) {
-                for (const bool last : {false, true}) {
-                    std::string text = "#" + std::string(pad, '#') + ending + ":format=40300" + ending + ":size=100x50" +
-                                       ending + c.line;
-                    if (!last) text += ending + "z;9;9;1;1" + ending;
-                    const FormatRead r = ReadExact(text);
-                    EXPECT_EQ(r.status, c.status) << testing::PrintToString(text);
-                    EXPECT_TRUE(r.descriptor.sprites.empty());
-                    EXPECT_NE(r.reason.find(c.reason), std::string::npos) << testing::PrintToString(text) << r.reason;
-                }
-            }
-        }
+        ForEachPlace(c.line, [&](const std::string& text, bool) {
+            const FormatRead r = ReadExact(text);
+            EXPECT_EQ(r.status, c.status) << testing::PrintToString(text);
+            EXPECT_TRUE(r.descriptor.sprites.empty());
+            EXPECT_NE(r.reason.find(c.reason), std::string::npos) << testing::PrintToString(text) << r.reason;
+        });
     }
 }
 
