@@ -1,11 +1,14 @@
 #include "formats/xmlatlas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <exception>
 #include <string_view>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "plist/plistvalue.h"
 #include "plist/xmlpull.h"
@@ -128,15 +131,154 @@ inline bool IntOf(std::string_view text, int& out)
     return IntOfInFull(text, out);
 }
 
+// The sprite elements of the atlas, or of a part of it, as one reader finds them.
+class Part {
+public:
+    explicit Part(XmlPull& xml) : m_xml(xml) {}
+
+    enum Outcome {
+        Ended,   // the document ended well
+        Landed,  // the reader stands at `landing`, right after a child of the root
+        Failed,  // `error` says why
+        Stopped  // `cancel` was set
+    };
+    // Reads on until the document ends or, when `landing` is not 0, the reader stands
+    // at that offset right after a child element of the root closed. Having passed
+    // it elsewhere, it reads on to the end. An atomic `cancel`, when given, is
+    // looked at after each child of the root.
+    Outcome Read(size_t landing, const std::atomic<bool>* cancel);
+
+    std::vector<Sprite> sprites;
+    std::string error;
+    int firstKind = -1;  // of the first sprite element: 1 <SubTexture>, 0 <sprite>
+
+private:
+    bool SpriteElement(bool starling);
+
+    XmlPull& m_xml;
+};
+
+Part::Outcome Part::Read(size_t landing, const std::atomic<bool>* cancel)
+{
+    for (;;) {
+        switch (m_xml.Next()) {
+            case XmlPull::StartElement:
+                if (m_xml.Depth() == 2) {
+                    const std::string_view n = m_xml.Name();
+                    if ((n == "SubTexture" || n == "sprite") && !SpriteElement(n == "SubTexture")) return Failed;
+                }
+                break;
+            case XmlPull::EndElement:
+                if (m_xml.Depth() == 1) {
+                    if (landing && m_xml.Offset() >= landing) {
+                        if (m_xml.Offset() == landing) return Landed;
+                        landing = 0;
+                    }
+                    if (cancel && cancel->load(std::memory_order_relaxed)) return Stopped;
+                }
+                break;
+            case XmlPull::Characters:
+                break;
+            case XmlPull::EndDocument:
+                return Ended;
+            case XmlPull::Error:
+                error = m_xml.ErrorMessage();
+                return Failed;
+        }
+    }
+}
+
+bool Part::SpriteElement(bool starling)
+{
+    if (firstKind < 0) firstKind = starling ? 1 : 0;
+    Sprite& s = sprites.emplace_back();
+    unsigned have = 0;        // Bit(a) for each attribute a given
+    int number[kOther] = {};  // by Attr; those of the name and of rotated stay unused
+    bool rotated = false;
+    std::string_view name, value;
+    while (m_xml.NextAttribute(name, value)) {
+        const Attr a = starling ? StarlingAttr(name) : GenericAttr(name);
+        if (a == kOther) continue;
+        have |= Bit(a);
+        if (a == kName) {
+            if (value.size() > XmlPull::kMaxNameBytes) {
+                error = m_xml.Where() + ": a sprite name longer than 4096 bytes";
+                return false;
+            }
+            s.name.assign(value.data(), value.size());
+        } else if (a == kRotated) {
+            rotated = starling ? value == "true" || value == "1" : value == "y" || value == "true";
+        } else if (!IntOf(value, number[a])) {
+            error = m_xml.Where() + ": " + std::string(name.substr(0, 40)) + "=\"" +
+                    std::string(value.substr(0, 40)) + "\" is not a number";
+            return false;
+        }
+    }
+    if (m_xml.ErrorKind() != XmlPull::None) {
+        error = m_xml.ErrorMessage();
+        return false;
+    }
+    const int x = number[kX], y = number[kY], w = number[kW], h = number[kH];
+    const int left = number[kLeft], top = number[kTop];
+    constexpr unsigned kNeeded = Bit(kName) | Bit(kX) | Bit(kY) | Bit(kW) | Bit(kH);
+    if ((have & kNeeded) != kNeeded) {
+        error = m_xml.Where() + (starling ? ": <SubTexture> without name, x, y, width or height"
+                                          : ": <sprite> without n, x, y, w or h");
+        return false;
+    }
+    s.x = x;
+    s.y = y;
+    s.rotated = rotated;
+    // Starling writes the piece as it lies; the generic form the upright size.
+    s.w = starling && rotated ? h : w;
+    s.h = starling && rotated ? w : h;
+    if ((have & (Bit(kSourceW) | Bit(kSourceH))) == (Bit(kSourceW) | Bit(kSourceH))) {
+        SpriteTrim t;
+        t.sourceW = number[kSourceW];
+        t.sourceH = number[kSourceH];
+        // frameX, frameY are where the frame starts seen from the piece: negated.
+        t.left = starling ? (left == INT_MIN ? INT_MAX : -left) : left;
+        t.top = starling ? (top == INT_MIN ? INT_MAX : -top) : top;
+        s.trim = t;
+    }
+    return true;
+}
+
+// Below this size an atlas is read in one part: a second thread would cost more
+// than it saves.
+constexpr size_t kPartedBytes = size_t(256) << 10;
+
+// Where a second reader may start on the atlas: right after the "/>" of an element
+// that is followed, on the next line, by the next start tag, the first such place
+// from the middle on; 0 for none. Whether it truly is the end of a child of the
+// root (and not inside a comment, say) the first reader finds out as it gets there.
+size_t SecondPartAt(const char* bytes, size_t size)
+{
+    const std::string_view text(bytes, size);
+    for (size_t at = text.find("/>", size / 2); at != std::string_view::npos; at = text.find("/>", at + 2)) {
+        size_t p = at + 2;
+        if (p < size && text[p] == '\r') ++p;
+        if (p == size || text[p] != '\n') continue;
+        while (++p < size && (text[p] == ' ' || text[p] == '\t')) {
+        }
+        if (size - p >= 2 && text[p] == '<' && text[p + 1] != '/' && text[p + 1] != '!' && text[p + 1] != '?')
+            return at + 2;
+        if (at - size / 2 > (size_t(64) << 10)) break;  // no such layout
+    }
+    return 0;
+}
+
 class Reader {
 public:
-    Reader(const char* bytes, size_t size) : m_xml(bytes, size) { m_xml.SkipWhitespaceBetweenElements(true); }
+    Reader(const char* bytes, size_t size) : m_xml(bytes, size), m_bytes(bytes), m_size(size)
+    {
+        m_xml.SkipWhitespaceBetweenElements(true);
+    }
 
     FormatRead Run();
 
 private:
     bool Root();
-    bool SpriteElement(bool starling);
     FormatRead Refuse(std::string reason)
     {
         FormatRead r;
@@ -144,11 +286,15 @@ private:
         r.reason = std::move(reason);
         return r;
     }
+    // Reads `first` on to the end, a second part on another thread where the atlas
+    // is large: false (`first.error` says why) when either fails.
+    bool ReadParts(Part& first);
 
     XmlPull m_xml;
+    const char* m_bytes;
+    size_t m_size;
     FormatRead m_result;
     std::string m_error;
-    bool m_readerSet = false;
 };
 
 FormatRead Reader::Run()
@@ -161,29 +307,61 @@ FormatRead Reader::Run()
         return none;
     }
     if (!Root()) return Refuse(m_error);
+    Part first(m_xml);
     // Room for the sprites an atlas of this size holds as packers write it (an
     // element with its frame attributes takes over 100 bytes); a denser file grows
     // the list.
-    d.sprites.reserve(std::min(m_xml.InputBytes() / 100, size_t(1) << 20));
-    for (;;) {
-        switch (m_xml.Next()) {
-            case XmlPull::StartElement:
-                if (m_xml.Depth() == 2) {
-                    const std::string_view n = m_xml.Name();
-                    if ((n == "SubTexture" || n == "sprite") && !SpriteElement(n == "SubTexture"))
-                        return Refuse(m_error);
-                }
-                break;
-            case XmlPull::EndElement:
-            case XmlPull::Characters:
-                break;
-            case XmlPull::EndDocument:
-                m_result.status = FormatRead::Read;
-                return std::move(m_result);
-            case XmlPull::Error:
-                return Refuse(m_xml.ErrorMessage());
-        }
+    first.sprites.reserve(std::min(m_xml.InputBytes() / 100, size_t(1) << 20));
+    if (!ReadParts(first)) return Refuse(first.error);
+    if (first.firstKind == 0) d.reader = DescriptorReader::XmlGeneric;
+    d.sprites = std::move(first.sprites);
+    m_result.status = FormatRead::Read;
+    return std::move(m_result);
+}
+
+bool Reader::ReadParts(Part& first)
+{
+    const size_t split = m_size >= kPartedBytes && m_xml.CanResume() && std::thread::hardware_concurrency() > 1
+                             ? SecondPartAt(m_bytes, m_size)
+                             : 0;
+    if (split <= m_xml.Offset()) return first.Read(0, nullptr) == Part::Ended;
+    XmlPull resumed = m_xml.ResumedAt(split);
+    Part second(resumed);
+    second.sprites.reserve(std::min((m_size - split) / 100, size_t(1) << 20));
+    Part::Outcome secondOutcome = Part::Failed;
+    std::atomic<bool> cancel{false};
+    std::thread thread;
+    try {
+        thread = std::thread([&] {
+            try {
+                secondOutcome = second.Read(0, &cancel);
+            } catch (const std::exception&) {
+                second.error = "out of memory";
+                secondOutcome = Part::Failed;
+            }
+        });
+    } catch (const std::exception&) {
+        return first.Read(0, nullptr) == Part::Ended;  // no thread to be had: one part
     }
+    Part::Outcome outcome;
+    try {
+        outcome = first.Read(split, nullptr);
+    } catch (...) {
+        cancel = true;
+        thread.join();
+        throw;
+    }
+    if (outcome != Part::Landed) cancel = true;  // the second part is not needed
+    thread.join();
+    if (outcome != Part::Landed) return outcome == Part::Ended;
+    if (secondOutcome != Part::Ended) {
+        first.error = std::move(second.error);
+        return false;
+    }
+    if (first.firstKind < 0) first.firstKind = second.firstKind;
+    first.sprites.insert(first.sprites.end(), std::make_move_iterator(second.sprites.begin()),
+                         std::make_move_iterator(second.sprites.end()));
+    return true;
 }
 
 bool Reader::Root()
@@ -207,66 +385,6 @@ bool Reader::Root()
         return false;
     }
     m_result.descriptor.pages.push_back(std::move(page));
-    return true;
-}
-
-bool Reader::SpriteElement(bool starling)
-{
-    Descriptor& d = m_result.descriptor;
-    if (!m_readerSet) {
-        d.reader = starling ? DescriptorReader::Starling : DescriptorReader::XmlGeneric;
-        m_readerSet = true;
-    }
-    Sprite& s = d.sprites.emplace_back();
-    unsigned have = 0;        // Bit(a) for each attribute a given
-    int number[kOther] = {};  // by Attr; those of the name and of rotated stay unused
-    bool rotated = false;
-    std::string_view name, value;
-    while (m_xml.NextAttribute(name, value)) {
-        const Attr a = starling ? StarlingAttr(name) : GenericAttr(name);
-        if (a == kOther) continue;
-        have |= Bit(a);
-        if (a == kName) {
-            if (value.size() > XmlPull::kMaxNameBytes) {
-                m_error = m_xml.Where() + ": a sprite name longer than 4096 bytes";
-                return false;
-            }
-            s.name.assign(value.data(), value.size());
-        } else if (a == kRotated) {
-            rotated = starling ? value == "true" || value == "1" : value == "y" || value == "true";
-        } else if (!IntOf(value, number[a])) {
-            m_error = m_xml.Where() + ": " + std::string(name.substr(0, 40)) + "=\"" +
-                      std::string(value.substr(0, 40)) + "\" is not a number";
-            return false;
-        }
-    }
-    if (m_xml.ErrorKind() != XmlPull::None) {
-        m_error = m_xml.ErrorMessage();
-        return false;
-    }
-    const int x = number[kX], y = number[kY], w = number[kW], h = number[kH];
-    const int left = number[kLeft], top = number[kTop];
-    constexpr unsigned kNeeded = Bit(kName) | Bit(kX) | Bit(kY) | Bit(kW) | Bit(kH);
-    if ((have & kNeeded) != kNeeded) {
-        m_error = m_xml.Where() + (starling ? ": <SubTexture> without name, x, y, width or height"
-                                            : ": <sprite> without n, x, y, w or h");
-        return false;
-    }
-    s.x = x;
-    s.y = y;
-    s.rotated = rotated;
-    // Starling writes the piece as it lies; the generic form the upright size.
-    s.w = starling && rotated ? h : w;
-    s.h = starling && rotated ? w : h;
-    if ((have & (Bit(kSourceW) | Bit(kSourceH))) == (Bit(kSourceW) | Bit(kSourceH))) {
-        SpriteTrim t;
-        t.sourceW = number[kSourceW];
-        t.sourceH = number[kSourceH];
-        // frameX, frameY are where the frame starts seen from the piece: negated.
-        t.left = starling ? (left == INT_MIN ? INT_MAX : -left) : left;
-        t.top = starling ? (top == INT_MIN ? INT_MAX : -top) : top;
-        s.trim = t;
-    }
     return true;
 }
 

@@ -344,6 +344,18 @@ XmlPull::Event XmlPull::OutOfMemory()
     return Fail(Refused, nullptr, "out of memory");
 }
 
+XmlPull XmlPull::ResumedAt(size_t at) const
+{
+    XmlPull r(*this);
+    r.m_p = r.m_eventAt = m_begin + (at < InputBytes() ? at : InputBytes());
+    r.m_last = EndElement;
+    r.m_name = std::string_view();
+    r.m_text = std::string_view();
+    r.m_attr = r.m_attrEnd = r.m_p;
+    r.m_keptCount = r.m_keptNext = 0;
+    return r;
+}
+
 std::string XmlPull::Where() const
 {
     return "line " + std::to_string(LineAt(m_eventAt));

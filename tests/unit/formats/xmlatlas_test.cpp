@@ -142,3 +142,121 @@ TEST(XmlAtlas, BrokenAtlasesAreRefusedWithTheLine)
         EXPECT_TRUE(r.descriptor.sprites.empty());
     }
 }
+
+namespace {
+
+// A large atlas, its sprite elements s<from>... one per line as packers write them,
+// and the sprites they give.
+std::string SubTextures(int from, int count, const std::string& end = "/>")
+{
+    std::string out;
+    for (int i = from; i < from + count; ++i)
+        out += "  <SubTexture name=\"s" + std::to_string(i) + "\" x=\"" + std::to_string(i) + "\" y=\"" +
+               std::to_string(i % 7) + "\" width=\"" + std::to_string(1 + i % 13) + "\" height=\"" +
+               std::to_string(2 + i % 5) + "\" frameX=\"-1\" frameY=\"0\" frameWidth=\"" +
+               std::to_string(3 + i % 13) + "\" frameHeight=\"" + std::to_string(2 + i % 5) + "\"" + end + "\n";
+    return out;
+}
+
+std::vector<Sprite> SpritesOf(int from, int count)
+{
+    std::vector<Sprite> out;
+    for (int i = from; i < from + count; ++i)
+        out.push_back(MakeSprite("s" + std::to_string(i), i, i % 7, 1 + i % 13, 2 + i % 5, false,
+                                 Trim(3 + i % 13, 2 + i % 5, 1, 0)));
+    return out;
+}
+
+constexpr int kMany = 6000;  // elements of about 150 bytes: well over the size read in parts
+
+}  // namespace
+
+TEST(XmlAtlas, LargeAtlasesReadRightWhereverThePartsMeet)
+{
+    // Each large atlas reads as one read from start to end would: the places where
+    // a second part could start (the end of an element, a line break, a start tag)
+    // also stand where they are no end of a child of the root.
+    const std::string half = SubTextures(0, kMany / 2), rest = SubTextures(kMany / 2, kMany / 2);
+    const std::string inComment = "<!--\n" + std::string(1000, ' ') + "<a/>\n<b/>\n-->\n";
+    std::string nested = "<group>\n";
+    for (int i = 0; i < 3000; ++i) nested += "  <item/>\n";
+    nested += "</group>\n";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"one element a line", Atlas(half + rest)},
+        {"all on one line", Atlas([&] {
+             std::string line = half + rest;
+             for (char& c : line)
+                 if (c == '\n') c = ' ';
+             return line;
+         }())},
+        {"CR LF line ends", Atlas([&] {
+             std::string crlf;
+             for (const char c : half + rest) {
+                 if (c == '\n') crlf.push_back('\r');
+                 crlf.push_back(c);
+             }
+             return crlf;
+         }())},
+        {"element ends inside a comment in the middle", Atlas(half + inComment + rest)},
+        {"children of a child in the middle", Atlas(half + nested + rest)},
+        {"children of a child throughout", Atlas(nested + half + nested + rest + nested)},
+        {"sprites in elements with an end tag", Atlas(SubTextures(0, kMany, "></SubTexture>"))},
+    };
+    const std::vector<Sprite> expected = SpritesOf(0, kMany);
+    for (const auto& c : cases) {
+        const FormatRead r = Read(c.text);
+        ASSERT_EQ(r.status, FormatRead::Read) << c.what << ": " << r.reason;
+        EXPECT_EQ(r.descriptor.reader, DescriptorReader::Starling) << c.what;
+        ASSERT_EQ(r.descriptor.sprites.size(), expected.size()) << c.what;
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(r.descriptor.sprites[i], expected[i]) << c.what << ", sprite " << i;
+    }
+}
+
+TEST(XmlAtlas, LargeAtlasesSayTheFirstFaultWhereverItLies)
+{
+    // A fault in either half, in both, or past the root; the line is the fault's.
+    const std::string half = SubTextures(0, kMany / 2), rest = SubTextures(kMany / 2, kMany / 2);
+    const std::string bad = "  <SubTexture name=\"bad\" x=\"q\" y=\"0\" width=\"1\" height=\"1\"/>\n";
+    const int firstLine = 3 + kMany / 4, secondLine = 3 + kMany / 2 + kMany / 4;
+    const std::string early = SubTextures(0, kMany / 4) + bad + SubTextures(kMany / 4, kMany / 4);
+    const std::string late = SubTextures(kMany / 2, kMany / 4) + bad + SubTextures(3 * kMany / 4, kMany / 4);
+    const struct {
+        const char* what;
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"first half", Atlas(early + rest), "line " + std::to_string(firstLine) + ": x=\"q\" is not a number"},
+        {"second half", Atlas(half + late), "line " + std::to_string(secondLine) + ": x=\"q\" is not a number"},
+        {"both halves", Atlas(early + late), "line " + std::to_string(firstLine) + ": x=\"q\" is not a number"},
+        {"second half, malformed", Atlas(half + "<a>\n" + rest),
+         "line " + std::to_string(3 + 2 * kMany / 2 + 1) + ": </TextureAtlas> does not close <a> of line " +
+             std::to_string(3 + kMany / 2)},
+        {"after the root", Atlas(half + rest) + "<second/>\n", "a second root element"},
+        {"no end", Atlas(half + rest).substr(0, Atlas(half + rest).size() - 16), "unclosed <TextureAtlas>"},
+    };
+    for (const auto& c : cases) {
+        const FormatRead r = Read(c.text);
+        EXPECT_EQ(r.status, FormatRead::Refused) << c.what;
+        EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.what << ": " << r.reason;
+        EXPECT_TRUE(r.descriptor.sprites.empty()) << c.what;
+    }
+}
+
+TEST(XmlAtlas, LargeGenericAtlasWithItsSpritesInTheSecondHalf)
+{
+    // The form is that of the first sprite element, wherever it lies.
+    std::string others;
+    for (int i = 0; i < 8000; ++i) others += "  <note text=\"nothing to see here, move along\"/>\n";
+    std::string sprites;
+    for (int i = 0; i < 100; ++i)
+        sprites += "  <sprite n=\"g" + std::to_string(i) + "\" x=\"" + std::to_string(i) + "\" y=\"1\" w=\"2\" h=\"3\"/>\n";
+    const FormatRead r = Read(Atlas(others + sprites));
+    ASSERT_EQ(r.status, FormatRead::Read) << r.reason;
+    EXPECT_EQ(r.descriptor.reader, DescriptorReader::XmlGeneric);
+    ASSERT_EQ(r.descriptor.sprites.size(), 100u);
+    EXPECT_EQ(r.descriptor.sprites[99], MakeSprite("g99", 99, 1, 2, 3));
+}

@@ -542,3 +542,79 @@ TEST(XmlPull, AttributeValuesAcrossBlocksAndAtTheEndOfTheInput)
     };
     for (const auto& c : cases) EXPECT_EQ(Attributes(c.doc), c.attributes) << c.doc;
 }
+
+namespace {
+
+// Every event from here on, one per line, with the element names, texts and
+// attributes.
+std::string EventsFrom(XmlPull& xml)
+{
+    std::string out;
+    for (;;) {
+        const XmlPull::Event e = xml.Next();
+        if (e == XmlPull::Error) return out + "error: " + xml.ErrorMessage() + "\n";
+        if (e == XmlPull::EndDocument) return out + "end\n";
+        if (e == XmlPull::StartElement) {
+            out += "<" + std::string(xml.Name());
+            std::string_view name, value;
+            while (xml.NextAttribute(name, value)) out += " " + std::string(name) + "=" + std::string(value);
+            out += ">\n";
+        } else if (e == XmlPull::EndElement) {
+            out += "</" + std::string(xml.Name()) + ">\n";
+        } else {
+            out += "text " + std::string(xml.Text()) + "\n";
+        }
+    }
+}
+
+}  // namespace
+
+TEST(XmlPull, ResumedReadersGiveWhatTheReaderWouldFromThere)
+{
+    // A reader resumed after any end tag gives the events the reader gives from
+    // there, errors with their lines included.
+    for (const bool skip : {false, true}) {
+        for (const std::string doc : {
+                 std::string("<r a=\"1\">\n <x n=\"a\"/>\n <y>t&amp;u</y>\n <!-- c -->\n <z><w/></z>\n</r>\n"),
+                 std::string("<r>\n <x/>\n <y>\n  <bad></y>\n</r>"),
+                 std::string("<r><x/>text<y/></r><!-- tail -->"),
+                 std::string("<r><x/><y/></r>trailing"),
+                 std::string("<r><x/><y/>"),
+             }) {
+            XmlPull xml(doc.data(), doc.size());
+            xml.SkipWhitespaceBetweenElements(skip);
+            ASSERT_EQ(xml.Next(), XmlPull::StartElement);
+            ASSERT_TRUE(xml.CanResume());
+            const XmlPull atRoot = xml;  // in the state a part starts from
+            // Where each end tag leaves the reader inside the root, and what follows.
+            std::vector<size_t> offsets;
+            for (XmlPull::Event e = xml.Next(); e != XmlPull::EndDocument && e != XmlPull::Error; e = xml.Next())
+                if (e == XmlPull::EndElement && xml.Depth() == 1) offsets.push_back(xml.Offset());
+            ASSERT_FALSE(offsets.empty()) << doc;
+            for (const size_t at : offsets) {
+                XmlPull sequential(doc.data(), doc.size());
+                sequential.SkipWhitespaceBetweenElements(skip);
+                XmlPull::Event e = sequential.Next();
+                while (!(e == XmlPull::EndElement && sequential.Depth() == 1 && sequential.Offset() == at))
+                    e = sequential.Next();
+                XmlPull resumed = atRoot.ResumedAt(at);
+                EXPECT_EQ(EventsFrom(resumed), EventsFrom(sequential)) << doc << " from byte " << at;
+            }
+        }
+    }
+}
+
+TEST(XmlPull, OnlyUtf8ReadersWithAnOpenElementResume)
+{
+    const std::string utf8 = "<r><x/></r>";
+    XmlPull before(utf8.data(), utf8.size());
+    EXPECT_FALSE(before.CanResume());  // nothing open yet
+    ASSERT_EQ(before.Next(), XmlPull::StartElement);
+    EXPECT_TRUE(before.CanResume());
+    ASSERT_EQ(before.Next(), XmlPull::StartElement);
+    EXPECT_FALSE(before.CanResume());  // <x/>'s end is pending
+    const std::string utf16("\xFF\xFE<\0r\0>\0<\0/\0r\0>\0", 16);
+    XmlPull converted(utf16.data(), utf16.size());
+    ASSERT_EQ(converted.Next(), XmlPull::StartElement);
+    EXPECT_FALSE(converted.CanResume());
+}
