@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "descriptor/pages.h"
+#include "descriptor/plistmark.h"
 #include "framework/core/stdiofile.h"
 #include "framework/core/utf8.h"
 #include "formats/csssheet.h"
@@ -34,11 +35,6 @@ size_t ContentStart(std::string_view bytes)
     if (bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) i = 3;
     while (i < bytes.size() && (b[i] == ' ' || b[i] == '\t' || b[i] == '\r' || b[i] == '\n')) ++i;
     return i;
-}
-
-bool Holds(std::string_view bytes, std::string_view text)
-{
-    return bytes.find(text) != std::string_view::npos;
 }
 
 // A reader of one further format, and whether it may read content that starts
@@ -109,7 +105,7 @@ DescriptorRead ReadContent(std::string_view bytes, const CString& path, const st
     //    that gives sprites.
     std::string whyNotKeys;
     const bool binary = IsBinaryPlist(bytes.data(), bytes.size());
-    if (binary || Holds(bytes, "<plist") || Holds(bytes, "<key>frames</key>")) {
+    if (binary || HoldsPlistMark(bytes)) {
         PlistKeysResult keys = ReadPlistKeys(bytes.data(), bytes.size());
         if (keys.status == PlistKeysResult::Read) {
             if (!keys.hasFrames)
