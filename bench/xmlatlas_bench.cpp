@@ -7,7 +7,8 @@
 // BM_PlainRead reads it in 64 KiB blocks counting line feeds. After both, the program
 // prints the throughput of each, their ratio (reader bytes/s divided by plain
 // bytes/s) for 20,000 frames, and how many times longer 200,000 frames take than
-// 20,000 (10 would be exactly linear).
+// 20,000 (10 would be exactly linear). A large atlas is read on two threads: all
+// of it is timed by the wall clock.
 
 #include <benchmark/benchmark.h>
 
@@ -69,13 +70,13 @@ void BM_XmlAtlas(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.bytes));
     state.counters["sprites"] = double(sprites);
 }
-BENCHMARK(BM_XmlAtlas)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlAtlas)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainRead(benchmark::State& state)
 {
     benchsupport::PlainRead(state, TheFile(int(state.range(0))));
 }
-BENCHMARK(BM_PlainRead)->Arg(kSmall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRead)->Arg(kSmall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -83,7 +84,7 @@ int main(int argc, char** argv)
 {
     benchsupport::KeepFreedMemory();
     benchmark::Initialize(&argc, argv);
-    benchsupport::ThroughputReporter reporter;
+    benchsupport::ThroughputReporter reporter(true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::string small = "BM_XmlAtlas/" + std::to_string(kSmall);
     const std::string large = "BM_XmlAtlas/" + std::to_string(kLarge);

@@ -33,8 +33,8 @@ bool HoldsPlistMark(std::string_view bytes)
         const char* const at = bytes.data() + i;
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-        const __m128i found =
-            _mm_and_si128(_mm_cmpeq_epi8(v, lt), _mm_or_si128(_mm_cmpeq_epi8(next, p), _mm_cmpeq_epi8(next, k)));
+        const __m128i found = _mm_and_si128(_mm_cmpeq_epi8(v, lt),
+                                            _mm_or_si128(_mm_cmpeq_epi8(next, p), _mm_cmpeq_epi8(next, k)));
         for (unsigned mask = unsigned(_mm_movemask_epi8(found)); mask; mask &= mask - 1)
             if (MarkAt(bytes, i + size_t(LowestBit(mask)))) return true;
     }

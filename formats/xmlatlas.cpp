@@ -165,7 +165,8 @@ Part::Outcome Part::Read(size_t landing, const std::atomic<bool>* cancel)
             case XmlPull::StartElement:
                 if (m_xml.Depth() == 2) {
                     const std::string_view n = m_xml.Name();
-                    if ((n == "SubTexture" || n == "sprite") && !SpriteElement(n == "SubTexture")) return Failed;
+                    if ((n == "SubTexture" || n == "sprite") && !SpriteElement(n == "SubTexture"))
+                        return Failed;
                 }
                 break;
             case XmlPull::EndElement:
@@ -259,8 +260,7 @@ size_t SecondPartAt(const char* bytes, size_t size)
         size_t p = at + 2;
         if (p < size && text[p] == '\r') ++p;
         if (p == size || text[p] != '\n') continue;
-        while (++p < size && (text[p] == ' ' || text[p] == '\t')) {
-        }
+        while (++p < size && (text[p] == ' ' || text[p] == '\t')) {}
         if (size - p >= 2 && text[p] == '<' && text[p + 1] != '/' && text[p + 1] != '!' && text[p + 1] != '?')
             return at + 2;
         if (at - size / 2 > (size_t(64) << 10)) break;  // no such layout
@@ -321,9 +321,10 @@ FormatRead Reader::Run()
 
 bool Reader::ReadParts(Part& first)
 {
-    const size_t split = m_size >= kPartedBytes && m_xml.CanResume() && std::thread::hardware_concurrency() > 1
-                             ? SecondPartAt(m_bytes, m_size)
-                             : 0;
+    const size_t split =
+        m_size >= kPartedBytes && m_xml.CanResume() && std::thread::hardware_concurrency() > 1
+            ? SecondPartAt(m_bytes, m_size)
+            : 0;
     if (split <= m_xml.Offset()) return first.Read(0, nullptr) == Part::Ended;
     XmlPull resumed = m_xml.ResumedAt(split);
     Part second(resumed);

@@ -112,11 +112,15 @@ inline void PlainRead(benchmark::State& state, const GeneratedFile& file)
     state.counters["lines"] = double(lines);
 }
 
-// Keeps each benchmark's throughput (bytes per second) and processor time per
-// iteration, by its name as printed ("BM_Reader", "BM_PlistKeys/20000"): this
-// program may share the machine, and processor time is what the reading costs.
+// Keeps each benchmark's throughput (bytes per second) and time per iteration, by
+// its name as printed ("BM_Reader", "BM_PlistKeys/20000"): processor time, as this
+// program may share the machine and processor time is what the reading costs; wall
+// time where the work runs on several threads (the benchmarks then UseRealTime,
+// so that their throughput is by wall time too).
 class ThroughputReporter : public benchmark::ConsoleReporter {
 public:
+    explicit ThroughputReporter(bool wallTime = false) : m_wallTime(wallTime) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -125,11 +129,15 @@ public:
             const std::string name = run.run_name.str();
             const auto it = run.counters.find("bytes_per_second");
             if (it != run.counters.end()) rates[name] = it->second.value;
-            seconds[name] = run.cpu_accumulated_time / double(run.iterations);
+            seconds[name] =
+                (m_wallTime ? run.real_accumulated_time : run.cpu_accumulated_time) / double(run.iterations);
         }
     }
     std::map<std::string, double> rates;
     std::map<std::string, double> seconds;
+
+private:
+    bool m_wallTime;
 };
 
 // Keeps each benchmark's time per iteration in the benchmarks' unit, by function

@@ -32,7 +32,8 @@ TEST(PlistMark, FoundAtEveryPlaceAndNearMissesAreNot)
     const std::string filler = "<SubTexture/><p>x</p><kbd/><pre/>\n";
     for (const auto& c : cases) {
         for (size_t before = 0; before <= 40; ++before) {
-            for (const size_t after : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(40)}) {
+            for (const size_t after :
+                 {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(40)}) {
                 std::string text;
                 while (text.size() < before) text += filler;
                 text.resize(before);
@@ -43,7 +44,8 @@ TEST(PlistMark, FoundAtEveryPlaceAndNearMissesAreNot)
                 text += tail.substr(0, after);
                 // A block of its own size: a read past its end is seen by the sanitizer.
                 const std::vector<char> exact(text.begin(), text.end());
-                EXPECT_EQ(HoldsPlistMark(std::string_view(exact.data(), exact.size())), c.mark) << c.text << " after " << before << " bytes, before " << after;
+                EXPECT_EQ(HoldsPlistMark(std::string_view(exact.data(), exact.size())), c.mark)
+                    << c.text << " after " << before << " bytes, before " << after;
             }
         }
     }

@@ -154,7 +154,8 @@ std::string SubTextures(int from, int count, const std::string& end = "/>")
         out += "  <SubTexture name=\"s" + std::to_string(i) + "\" x=\"" + std::to_string(i) + "\" y=\"" +
                std::to_string(i % 7) + "\" width=\"" + std::to_string(1 + i % 13) + "\" height=\"" +
                std::to_string(2 + i % 5) + "\" frameX=\"-1\" frameY=\"0\" frameWidth=\"" +
-               std::to_string(3 + i % 13) + "\" frameHeight=\"" + std::to_string(2 + i % 5) + "\"" + end + "\n";
+               std::to_string(3 + i % 13) + "\" frameHeight=\"" + std::to_string(2 + i % 5) + "\"" + end +
+               "\n";
     return out;
 }
 
@@ -229,9 +230,12 @@ TEST(XmlAtlas, LargeAtlasesSayTheFirstFaultWhereverItLies)
         std::string text;
         std::string reason;
     } cases[] = {
-        {"first half", Atlas(early + rest), "line " + std::to_string(firstLine) + ": x=\"q\" is not a number"},
-        {"second half", Atlas(half + late), "line " + std::to_string(secondLine) + ": x=\"q\" is not a number"},
-        {"both halves", Atlas(early + late), "line " + std::to_string(firstLine) + ": x=\"q\" is not a number"},
+        {"first half", Atlas(early + rest),
+         "line " + std::to_string(firstLine) + ": x=\"q\" is not a number"},
+        {"second half", Atlas(half + late),
+         "line " + std::to_string(secondLine) + ": x=\"q\" is not a number"},
+        {"both halves", Atlas(early + late),
+         "line " + std::to_string(firstLine) + ": x=\"q\" is not a number"},
         {"second half, malformed", Atlas(half + "<a>\n" + rest),
          "line " + std::to_string(3 + 2 * kMany / 2 + 1) + ": </TextureAtlas> does not close <a> of line " +
              std::to_string(3 + kMany / 2)},
@@ -253,7 +257,8 @@ TEST(XmlAtlas, LargeGenericAtlasWithItsSpritesInTheSecondHalf)
     for (int i = 0; i < 8000; ++i) others += "  <note text=\"nothing to see here, move along\"/>\n";
     std::string sprites;
     for (int i = 0; i < 100; ++i)
-        sprites += "  <sprite n=\"g" + std::to_string(i) + "\" x=\"" + std::to_string(i) + "\" y=\"1\" w=\"2\" h=\"3\"/>\n";
+        sprites += "  <sprite n=\"g" + std::to_string(i) + "\" x=\"" + std::to_string(i) +
+                   "\" y=\"1\" w=\"2\" h=\"3\"/>\n";
     const FormatRead r = Read(Atlas(others + sprites));
     ASSERT_EQ(r.status, FormatRead::Read) << r.reason;
     EXPECT_EQ(r.descriptor.reader, DescriptorReader::XmlGeneric);

@@ -575,7 +575,8 @@ TEST(XmlPull, ResumedReadersGiveWhatTheReaderWouldFromThere)
     // there, errors with their lines included.
     for (const bool skip : {false, true}) {
         for (const std::string doc : {
-                 std::string("<r a=\"1\">\n <x n=\"a\"/>\n <y>t&amp;u</y>\n <!-- c -->\n <z><w/></z>\n</r>\n"),
+                 std::string(
+                     "<r a=\"1\">\n <x n=\"a\"/>\n <y>t&amp;u</y>\n <!-- c -->\n <z><w/></z>\n</r>\n"),
                  std::string("<r>\n <x/>\n <y>\n  <bad></y>\n</r>"),
                  std::string("<r><x/>text<y/></r><!-- tail -->"),
                  std::string("<r><x/><y/></r>trailing"),
@@ -588,7 +589,8 @@ TEST(XmlPull, ResumedReadersGiveWhatTheReaderWouldFromThere)
             const XmlPull atRoot = xml;  // in the state a part starts from
             // Where each end tag leaves the reader inside the root, and what follows.
             std::vector<size_t> offsets;
-            for (XmlPull::Event e = xml.Next(); e != XmlPull::EndDocument && e != XmlPull::Error; e = xml.Next())
+            for (XmlPull::Event e = xml.Next(); e != XmlPull::EndDocument && e != XmlPull::Error;
+                 e = xml.Next())
                 if (e == XmlPull::EndElement && xml.Depth() == 1) offsets.push_back(xml.Offset());
             ASSERT_FALSE(offsets.empty()) << doc;
             for (const size_t at : offsets) {
