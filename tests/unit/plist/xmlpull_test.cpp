@@ -574,7 +574,7 @@ TEST(XmlPull, ResumedReadersGiveWhatTheReaderWouldFromThere)
     // A reader resumed after any end tag gives the events the reader gives from
     // there, errors with their lines included.
     for (const bool skip : {false, true}) {
-        for (const std::string doc : {
+        for (const std::string& doc : {
                  std::string(
                      "<r a=\"1\">\n <x n=\"a\"/>\n <y>t&amp;u</y>\n <!-- c -->\n <z><w/></z>\n</r>\n"),
                  std::string("<r>\n <x/>\n <y>\n  <bad></y>\n</r>"),
