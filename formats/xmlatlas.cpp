@@ -253,24 +253,24 @@ constexpr size_t kPartedBytes = size_t(256) << 10;
 // that is followed, on the next line, by the next start tag, the first such place
 // from the middle on; 0 for none. Whether it truly is the end of a child of the
 // root (and not inside a comment, say) the first reader finds out as it gets there.
-size_t SecondPartAt(const char* bytes, size_t size)
+size_t SecondPartAt(std::string_view text)
 {
-    const std::string_view text(bytes, size);
+    const size_t size = text.size();
     for (size_t at = text.find("/>", size / 2); at != std::string_view::npos; at = text.find("/>", at + 2)) {
+        if (at - size / 2 > (size_t(64) << 10)) break;  // no such layout
         size_t p = at + 2;
         if (p < size && text[p] == '\r') ++p;
         if (p == size || text[p] != '\n') continue;
         while (++p < size && (text[p] == ' ' || text[p] == '\t')) {}
         if (size - p >= 2 && text[p] == '<' && text[p + 1] != '/' && text[p + 1] != '!' && text[p + 1] != '?')
             return at + 2;
-        if (at - size / 2 > (size_t(64) << 10)) break;  // no such layout
     }
     return 0;
 }
 
 class Reader {
 public:
-    Reader(const char* bytes, size_t size) : m_xml(bytes, size), m_bytes(bytes), m_size(size)
+    Reader(const char* bytes, size_t size) : m_xml(bytes, size)
     {
         m_xml.SkipWhitespaceBetweenElements(true);
     }
@@ -291,8 +291,6 @@ private:
     bool ReadParts(Part& first);
 
     XmlPull m_xml;
-    const char* m_bytes;
-    size_t m_size;
     FormatRead m_result;
     std::string m_error;
 };
@@ -321,14 +319,15 @@ FormatRead Reader::Run()
 
 bool Reader::ReadParts(Part& first)
 {
+    const std::string_view text = m_xml.Input();
     const size_t split =
-        m_size >= kPartedBytes && m_xml.CanResume() && std::thread::hardware_concurrency() > 1
-            ? SecondPartAt(m_bytes, m_size)
+        text.size() >= kPartedBytes && m_xml.CanResume() && std::thread::hardware_concurrency() > 1
+            ? SecondPartAt(text)
             : 0;
     if (split <= m_xml.Offset()) return first.Read(0, nullptr) == Part::Ended;
     XmlPull resumed = m_xml.ResumedAt(split);
     Part second(resumed);
-    second.sprites.reserve(std::min((m_size - split) / 100, size_t(1) << 20));
+    second.sprites.reserve(std::min((text.size() - split) / 100, size_t(1) << 20));
     Part::Outcome secondOutcome = Part::Failed;
     std::atomic<bool> cancel{false};
     std::thread thread;

@@ -110,8 +110,13 @@ public:
     // EndElement no longer the element just ended.
     int Depth() const { return m_depth; }
 
-    // Bytes of the document (as UTF-8).
+    // Bytes of the document (as UTF-8), and the document itself: without a byte-order
+    // mark, converted where it came as UTF-16. Offsets count from its start.
     size_t InputBytes() const { return size_t(m_end - m_begin); }
+    std::string_view Input() const
+    {
+        return std::string_view(reinterpret_cast<const char*>(m_begin), InputBytes());
+    }
 
     Failure ErrorKind() const { return m_failure; }
     const std::string& ErrorMessage() const { return m_message; }

@@ -187,6 +187,7 @@ TEST(XmlAtlas, LargeAtlasesReadRightWhereverThePartsMeet)
         std::string text;
     } cases[] = {
         {"one element a line", Atlas(half + rest)},
+        {"after a byte-order mark", "\xEF\xBB\xBF" + Atlas(half + rest)},
         {"all on one line", Atlas([&] {
              std::string line = half + rest;
              for (char& c : line)
