@@ -1,11 +1,14 @@
 #include "formats/gdxatlas.h"
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -145,19 +148,70 @@ int ClampToInt(long long v)
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
 }
 
+// Below this size an atlas is read in one part: a second thread would cost more
+// than it saves.
+constexpr size_t kPartedBytes = size_t(256) << 10;
+
+// Where a second reader may start on the atlas: the first line from the middle on
+// that reads as a region's name (no blank before it, no ':' in it) and does not
+// follow a blank line; 0 for none. Whether the first reader truly reads it as a
+// region's name, it finds out as it gets there.
+size_t SecondPartAt(std::string_view text)
+{
+    const size_t size = text.size();
+    for (size_t at = text.find('\n', size / 2); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+        if (at - size / 2 > (size_t(64) << 10)) break;  // no such layout
+        const size_t from = at + 1;
+        if (from == size || textscan::IsBlank(text[from]) || text[from] == '\n' || text[from] == '\r')
+            continue;
+        if (at == 0 || text[at - 1] == '\n' || (text[at - 1] == '\r' && at >= 2 && text[at - 2] == '\n'))
+            continue;  // after a blank line: a page's name
+        const size_t end = std::min(text.find('\n', from), size);
+        if (text.substr(from, end - from).find(':') == std::string_view::npos) return from;
+    }
+    return 0;
+}
+
 class Reader {
 public:
     Reader(const char* bytes, size_t size) : m_text(textscan::WithoutBom(std::string_view(bytes, size))) {}
 
+    // Reads the atlas: on two threads where it is large (the second part from
+    // SecondPartAt on), the result being that of one read from start to end.
     FormatRead Run();
 
 private:
-    // A fault at `line`: the file is no atlas while its structure has not been seen,
-    // else an atlas that cannot be read.
+    // A reader of the text from `from` on, a line that a first reader reads as a
+    // region's name inside a page of an atlas it knows as one: in that state.
+    Reader(std::string_view text, size_t from) : m_text(text), m_from(from)
+    {
+        m_recognised = true;
+        m_inPage = true;
+        m_pageHasLines = true;
+        m_out.descriptor.pages.emplace_back();  // the first reader's page, whatever it is
+    }
+
+    // Reads the lines from m_from on, to the end; when `landing` is not 0, until the
+    // next line starts there in the state a second part assumes, where the region
+    // read so far is ended and m_landed set. An atomic `cancel`, when given, is
+    // looked at before each region's name. False on a fault.
+    bool ReadLines(size_t landing, const std::atomic<bool>* cancel);
+    // The outcome, once the lines are read (`ok`: without a fault).
+    FormatRead Finish(bool ok);
+    // Run of a second part; no exception leaves it.
+    FormatRead RunSecondPart(const std::atomic<bool>* cancel);
+    // Appends a second part's sprites and pages, which begin inside this part's
+    // last page.
+    void Append(FormatRead& second);
+
+    // A fault at `line` (counted from m_from): the file is no atlas while its
+    // structure has not been seen, else an atlas that cannot be read.
     bool Fault(size_t line, const std::string& what)
     {
         m_status = m_recognised ? FormatRead::Refused : FormatRead::NotThisFormat;
-        m_reason = "line " + std::to_string(line) + ": " + what;
+        // The lines before a second part are counted only when it has a fault.
+        const size_t before = size_t(std::count(m_text.begin(), m_text.begin() + m_from, '\n'));
+        m_reason = "line " + std::to_string(before + line) + ": " + what;
         return false;
     }
     // The file is no atlas, whatever was seen before.
@@ -176,6 +230,8 @@ private:
     bool EndPage();
 
     std::string_view m_text;
+    size_t m_from = 0;  // where this reader's lines begin
+    bool m_landed = false;
     FormatRead m_out;
     FormatRead::Status m_status = FormatRead::Read;
     std::string m_reason;
@@ -460,7 +516,8 @@ bool Reader::Field(std::string_view key, std::string_view value, size_t line)
     const Key k = KeyOf(key);
     if (m_inRegion) {
         // The newer syntax may add further named lists: skipped, once the file is known.
-        if (k == Key::Unknown && !m_recognised) return Fault(line, "\"" + std::string(key) + "\" is no region field");
+        if (k == Key::Unknown && !m_recognised)
+            return Fault(line, "\"" + std::string(key) + "\" is no region field");
         if (!RegionField(k, value, line)) return false;
         m_region.hasField = true;
         m_recognised = true;
@@ -498,14 +555,83 @@ FormatRead Reader::Run()
     // region takes some 90 bytes in the older syntax, 40 in the newer): one per 64
     // bytes; a denser file grows the list. Room for the densest text possible would
     // be ten times the file's size.
-    m_expected = m_text.size() / 64 < kMaxReserve ? m_text.size() / 64 : kMaxReserve;
-    textscan::LineScanner lines(m_text);
+    m_expected = std::min(m_text.size() / 64, kMaxReserve);
+    const size_t split =
+        m_text.size() >= kPartedBytes && std::thread::hardware_concurrency() > 1 ? SecondPartAt(m_text) : 0;
+    if (split == 0) return Finish(ReadLines(0, nullptr));
+    Reader second(m_text, split);
+    second.m_expected = std::min((m_text.size() - split) / 64, kMaxReserve);
+    second.m_out.descriptor.sprites.reserve(second.m_expected);  // from this thread's heap
+    FormatRead secondResult;
+    std::atomic<bool> cancel{false};
+    std::thread thread;
+    try {
+        thread = std::thread([&] { secondResult = second.RunSecondPart(&cancel); });
+    } catch (const std::exception&) {
+        return Finish(ReadLines(0, nullptr));  // no thread to be had: one part
+    }
+    bool ok;
+    try {
+        ok = ReadLines(split, nullptr);
+    } catch (...) {
+        cancel = true;
+        thread.join();
+        throw;
+    }
+    const bool both = ok && m_landed;
+    if (!both) cancel = true;  // the second part is not needed
+    thread.join();
+    if (!both) return Finish(ok);
+    if (secondResult.status != FormatRead::Read) return secondResult;
+    Append(secondResult);
+    return Finish(true);
+}
+
+FormatRead Reader::RunSecondPart(const std::atomic<bool>* cancel)
+{
+    try {
+        return Finish(ReadLines(0, cancel));
+    } catch (const std::exception&) {
+        FormatRead out;
+        out.descriptor.reader = DescriptorReader::LibGdx;
+        out.status = FormatRead::Refused;
+        out.reason = "not enough memory to read the atlas";
+        return out;
+    }
+}
+
+void Reader::Append(FormatRead& second)
+{
+    Descriptor& d = m_out.descriptor;
+    std::vector<Sprite>& from = second.descriptor.sprites;
+    const int pageShift = int(d.pages.size()) - 1;
+    d.sprites.reserve(d.sprites.size() + from.size());
+    for (Sprite& s : from) {
+        s.page += pageShift;
+        d.sprites.push_back(std::move(s));
+    }
+    std::vector<DescriptorPage>& pages = second.descriptor.pages;
+    d.pages.insert(d.pages.end(), std::make_move_iterator(pages.begin() + 1),
+                   std::make_move_iterator(pages.end()));
+}
+
+bool Reader::ReadLines(size_t landing, const std::atomic<bool>* cancel)
+{
+    textscan::LineScanner lines(m_text.substr(m_from));
     textscan::Line line;
     bool ok = true;
     while (ok) {
         // The usual fields of a region in a file known to be an atlas: one pass each.
         if (m_inRegion && m_recognised) {
             while (const char* next = UsualRegionField(lines.Position(), lines.End())) lines.Passed(next);
+        }
+        if (landing && size_t(lines.Position() - m_text.data()) >= landing) {
+            if (size_t(lines.Position() - m_text.data()) == landing && m_inPage && m_recognised) {
+                m_landed = true;
+                m_pageHasLines = true;  // the line there is a region of this page
+                return EndRegion();
+            }
+            landing = 0;  // passed elsewhere: read on to the end
         }
         if (!lines.Next(line)) break;
         const size_t number = lines.Number();
@@ -539,6 +665,7 @@ FormatRead Reader::Run()
         }
         m_pageHasLines = true;
         if (colon == std::string_view::npos) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) return false;
             if (!(ok = EndRegion()) || !(ok = NameLine(text, line.classes, number, "region"))) break;
             m_inRegion = true;
             m_region = Region();
@@ -548,6 +675,11 @@ FormatRead Reader::Run()
         }
         ok = Field(Trim(text.substr(0, colon)), text.substr(colon + 1), number);
     }
+    return ok;
+}
+
+FormatRead Reader::Finish(bool ok)
+{
     if (ok) ok = EndPage();
     if (ok && !m_recognised) {
         ok = false;

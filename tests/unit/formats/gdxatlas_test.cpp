@@ -284,3 +284,129 @@ TEST(GdxAtlas, TextWithoutTheStructureIsNoAtlas)
 }
 
 }  // namespace
+
+namespace {
+
+// Large atlases, read in parts: regions r<from>... as packers write them, in the
+// older syntax (fields indented by two spaces) or the newer (by a tab), and the
+// sprites they give.
+std::string Regions(int from, int count, bool newer)
+{
+    std::string out;
+    for (int i = from; i < from + count; ++i) {
+        const std::string n = std::to_string(i), w = std::to_string(1 + i % 13),
+                          h = std::to_string(2 + i % 5);
+        const std::string sw = std::to_string(3 + i % 13);
+        if (newer)
+            out += "r" + n + "\n\tbounds: " + n + ", " + std::to_string(i % 7) + ", " + w + ", " + h +
+                   "\n\toffsets: 1, 0, " + sw + ", " + h + "\n";
+        else
+            out += "r" + n + "\n  rotate: false\n  xy: " + n + ", " + std::to_string(i % 7) +
+                   "\n  size: " + w + ", " + h + "\n  orig: " + sw + ", " + h +
+                   "\n  offset: 1, 0\n  index: -1\n";
+    }
+    return out;
+}
+
+std::vector<Sprite> RegionSprites(int from, int count, int page)
+{
+    std::vector<Sprite> out;
+    for (int i = from; i < from + count; ++i)
+        out.push_back(S("r" + std::to_string(i), i, i % 7, 1 + i % 13, 2 + i % 5)
+                          .Trim(3 + i % 13, 2 + i % 5, 1, 0)
+                          .Page(page));
+    return out;
+}
+
+const std::string kPageHead =
+    "sheet.png\nsize: 4096, 4096\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
+constexpr int kRegions = 8000;  // about 600 KB in the older syntax: read in parts
+
+void ExpectSprites(const FormatRead& r, const std::vector<Sprite>& expected, const std::string& what)
+{
+    ASSERT_EQ(r.status, FormatRead::Read) << what << ": " << r.reason;
+    ASSERT_EQ(r.descriptor.sprites.size(), expected.size()) << what;
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(r.descriptor.sprites[i], expected[i]) << what << ", " << i;
+}
+
+}  // namespace
+
+TEST(GdxAtlas, LargeAtlasesReadRightInParts)
+{
+    const std::vector<Sprite> all = RegionSprites(0, kRegions, 0);
+    for (const bool newer : {false, true}) {
+        const std::string text = kPageHead + Regions(0, kRegions, newer);
+        ExpectSprites(Read(text), all, newer ? "newer" : "older");
+        std::string crlf;
+        for (const char c : text) {
+            if (c == '\n') crlf.push_back('\r');
+            crlf.push_back(c);
+        }
+        ExpectSprites(ReadExact(crlf), all, newer ? "newer, CR LF" : "older, CR LF");
+    }
+}
+
+TEST(GdxAtlas, LargeAtlasOfPagesWhereverThePartsMeet)
+{
+    // Two pages, the second without fields before its first region. The first
+    // page's last region gets a longer name until the middle of the text has
+    // fallen on each of the last bytes of the first page and the first of the
+    // second: wherever the second part starts (at the second page's first region
+    // at the latest), the pages and their sprites are those of the file.
+    const int half = kRegions / 2;
+    const std::string first = kPageHead + Regions(0, half, false);
+    const std::string rest = "\nmore.png\n" + Regions(half, half, false);
+    std::vector<Sprite> expected = RegionSprites(0, half, 0);
+    expected.push_back(S("", 1, 2, 3, 4));  // the first page's last region, named below
+    const std::vector<Sprite> more = RegionSprites(half, half, 1);
+    expected.insert(expected.end(), more.begin(), more.end());
+    // With the last region of `bytes` bytes, the first page ends at first + bytes;
+    // the middle falls 40 bytes before that end to 10 after it for these lengths.
+    const std::string lastFields = "\n  xy: 1, 2\n  size: 3, 4\n";
+    const long base = long(rest.size()) - long(first.size()) - long(lastFields.size());
+    ASSERT_GT(base, 30);
+    for (long bytes = base - 20; bytes <= base + 80; ++bytes) {
+        const std::string lastName = "last" + std::string(size_t(bytes) - 4, 'x');
+        expected[size_t(half)] = S(lastName, 1, 2, 3, 4);
+        const FormatRead r = Read(first + lastName + lastFields + rest);
+        ExpectSprites(r, expected, "last name of " + std::to_string(bytes) + " bytes");
+        EXPECT_EQ(r.descriptor.pages,
+                  (std::vector<DescriptorPage>{{"sheet.png", 4096, 4096}, {"more.png", 0, 0}}));
+    }
+}
+
+TEST(GdxAtlas, LargeAtlasesSayTheFirstFaultWhereverItLies)
+{
+    const int quarter = kRegions / 4;
+    const std::string head = kPageHead;  // 5 lines
+    const int headLines = 5, regionLines = 7;
+    const std::string bad = "bad\n  xy: 1, x\n";  // its second line is the fault
+    const std::string early = Regions(0, quarter, false) + bad + Regions(quarter, quarter, false);
+    const std::string late =
+        Regions(2 * quarter, quarter, false) + bad + Regions(3 * quarter, quarter, false);
+    const std::string clean = Regions(0, 2 * quarter, false),
+                      cleanLate = Regions(2 * quarter, 2 * quarter, false);
+    const int earlyLine = headLines + quarter * regionLines + 2;
+    const int lateLine = headLines + 3 * quarter * regionLines + 2;
+    const struct {
+        const char* what;
+        std::string text;
+        FormatRead::Status status;
+        std::string reason;
+    } cases[] = {
+        {"first half", head + early + cleanLate, FormatRead::Refused,
+         "line " + std::to_string(earlyLine) + ":"},
+        {"second half", head + clean + late, FormatRead::Refused, "line " + std::to_string(lateLine) + ":"},
+        {"both halves", head + early + late, FormatRead::Refused, "line " + std::to_string(earlyLine) + ":"},
+        {"markup in the second half",
+         head + clean + Regions(2 * quarter, quarter, false) + "<r>\n  xy: 1, 2\n", FormatRead::NotThisFormat,
+         ""},
+    };
+    for (const auto& c : cases) {
+        const FormatRead r = Read(c.text);
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.reason;
+        EXPECT_EQ(r.reason.substr(0, c.reason.size()), c.reason) << c.what << ": " << r.reason;
+        EXPECT_TRUE(r.descriptor.sprites.empty()) << c.what;
+    }
+}
