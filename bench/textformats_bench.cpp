@@ -9,7 +9,8 @@
 // anything (the floor of any reader that gives them). Freed memory stays with the
 // allocator between runs, as in the other reader benchmarks. After all, the program
 // prints each reader's throughput and its ratio to the plain read of its file (goal
-// >= 0.15).
+// >= 0.15). A large libGDX atlas is read on two threads: everything is timed by the
+// wall clock.
 
 #include <benchmark/benchmark.h>
 
@@ -92,25 +93,25 @@ void BM_GdxAtlas(benchmark::State& state)
 {
     ReadAndCount(state, TheFiles().atlas, ReadGdxAtlas);
 }
-BENCHMARK(BM_GdxAtlas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdxAtlas)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainReadAtlas(benchmark::State& state)
 {
     benchsupport::PlainRead(state, TheFiles().atlas);
 }
-BENCHMARK(BM_PlainReadAtlas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadAtlas)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UnitySheet(benchmark::State& state)
 {
     ReadAndCount(state, TheFiles().unity, ReadUnitySheet);
 }
-BENCHMARK(BM_UnitySheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnitySheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainReadUnity(benchmark::State& state)
 {
     benchsupport::PlainRead(state, TheFiles().unity);
 }
-BENCHMARK(BM_PlainReadUnity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadUnity)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // For comparison: the records alone, as the Unity reader builds them (the same
 // names, no parsing), in Unity-file bytes per second: the floor of any reader that
@@ -131,7 +132,7 @@ void BM_UnityRecordsOnly(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TheFiles().unity.bytes));
 }
-BENCHMARK(BM_UnityRecordsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnityRecordsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps the throughput of each benchmark to print their ratios at the end: the
 // median of the repetitions when runs are repeated (--benchmark_repetitions=N,
