@@ -86,9 +86,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchsupport::ThroughputReporter reporter(true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::string small = "BM_XmlAtlas/" + std::to_string(kSmall);
-    const std::string large = "BM_XmlAtlas/" + std::to_string(kLarge);
-    const std::string plain = "BM_PlainRead/" + std::to_string(kSmall);
+    // Names as printed: timed by the wall clock, they end in "/real_time".
+    const std::string small = "BM_XmlAtlas/" + std::to_string(kSmall) + "/real_time";
+    const std::string large = "BM_XmlAtlas/" + std::to_string(kLarge) + "/real_time";
+    const std::string plain = "BM_PlainRead/" + std::to_string(kSmall) + "/real_time";
     const double atlas = reporter.rates[small], read = reporter.rates[plain];
     if (atlas > 0 && read > 0) {
         std::printf("descriptor: %d frames (Starling XML), %zu bytes\n", kSmall, TheFile(kSmall).bytes);
