@@ -1,6 +1,7 @@
 #include "formats/unitysheet.h"
 
 #include <climits>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -24,22 +25,58 @@ int HexDigit(char c)
 
 // The name with every %XX replaced by its byte; a '%' without two hex digits after
 // it stands for itself. Writes at out, which has room for name.size() bytes;
-// returns the length written.
-size_t Unescape(std::string_view name, char* out)
+// returns the length written. `high` tells whether an escape gave a byte of 0x80 or
+// more. The runs between the '%' are copied whole.
+size_t Unescape(std::string_view name, char* out, bool& high)
 {
-    size_t n = 0;
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '%' && i + 2 < name.size()) {
-            const int hi = HexDigit(name[i + 1]), lo = HexDigit(name[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out[n++] = char(hi * 16 + lo);
-                i += 2;
-                continue;
-            }
+    const char* s = name.data();
+    const char* const end = s + name.size();
+    char* o = out;
+    int escaped = 0;
+    for (;;) {
+        const char* const percent = static_cast<const char*>(std::memchr(s, '%', size_t(end - s)));
+        const char* const run = percent ? percent : end;
+        std::memcpy(o, s, size_t(run - s));
+        o += run - s;
+        if (!percent) break;
+        const int hi = end - percent > 2 ? HexDigit(percent[1]) : -1,
+                  lo = hi >= 0 ? HexDigit(percent[2]) : -1;
+        if (lo >= 0) {
+            escaped |= hi;
+            *o++ = char(hi * 16 + lo);
+            s = percent + 3;
+        } else {
+            *o++ = '%';
+            s = percent + 1;
         }
-        out[n++] = name[i];
     }
-    return n;
+    high = escaped >= 8;
+    return size_t(o - out);
+}
+
+// A name with escapes or bytes of 0x80 or more (see SpriteNameOf).
+bool EscapedOrHighName(std::string_view spelled, unsigned classes, char* buffer, std::string_view& name)
+{
+    bool high = (classes & textscan::kByteHigh) != 0;
+    name = spelled;
+    if (classes & textscan::kBytePercent) {
+        bool escapedHigh = false;
+        name = std::string_view(buffer, Unescape(spelled, buffer, escapedHigh));
+        high = high || escapedHigh;
+    }
+    return !high || textscan::IsUtf8(name);
+}
+
+// A sprite's name as its line spells it (`classes`: of its bytes, joined): its
+// escapes replaced in `buffer` (room for kMaxName bytes) where it has any. False when
+// the name is not UTF-8; text without a byte of 0x80 or more always is.
+inline bool SpriteNameOf(std::string_view spelled, unsigned classes, char* buffer, std::string_view& name)
+{
+    if (!(classes & (textscan::kBytePercent | textscan::kByteHigh))) {
+        name = spelled;
+        return true;
+    }
+    return EscapedOrHighName(spelled, classes, buffer, name);
 }
 
 // The top of a rectangle of height h whose bottom edge is y above the sheet's bottom.
@@ -93,9 +130,20 @@ FormatRead Read(std::string_view text)
     // the list. Room for the densest text possible would be sixteen times the
     // file's size.
     d.sprites.reserve(text.size() / 32 < kMaxReserve ? text.size() / 32 : kMaxReserve);
+    auto add = [&](std::string_view name, const int* v) {
+        Sprite& s = d.sprites.emplace_back();
+        s.name.assign(name.data(), name.size());
+        s.x = v[0];
+        s.y = hasSize ? Top(sheetH, v[1], v[3]) : v[1];  // else from the bottom until the height is known
+        s.w = v[2];
+        s.h = v[3];
+        if (!hasSize) ++bottomUp;
+    };
+
     textscan::LineScanner lines(text);
     textscan::Line scanned;
     char unescaped[textscan::kMaxName];
+    std::string_view spriteName;
     while (lines.Next(scanned, ';')) {
         const size_t number = lines.Number();
         const std::string_view line = scanned.text;
@@ -161,20 +209,9 @@ FormatRead Read(std::string_view text)
         if (name.size() > textscan::kMaxName)
             return refused(number, "a sprite name is " + std::to_string(name.size()) + " bytes long; at most " +
                                        std::to_string(textscan::kMaxName) + " are read");
-        std::string_view spriteName = name;
-        if (classes & textscan::kBytePercent) {
-            spriteName = std::string_view(unescaped, Unescape(name, unescaped));
-            if (!textscan::IsUtf8(spriteName)) return refused(number, "the sprite name is not UTF-8");
-        } else if ((classes & textscan::kByteHigh) && !textscan::IsUtf8(spriteName)) {
+        if (!SpriteNameOf(name, classes, unescaped, spriteName))
             return refused(number, "the sprite name is not UTF-8");
-        }
-        Sprite& s = d.sprites.emplace_back();
-        s.name.assign(spriteName.data(), spriteName.size());
-        s.x = v[0];
-        s.y = hasSize ? Top(sheetH, v[1], v[3]) : v[1];  // else from the bottom until the height is known
-        s.w = v[2];
-        s.h = v[3];
-        if (!hasSize) ++bottomUp;
+        add(spriteName, v);
     }
     if (!recognised) return Outcome(FormatRead::NotThisFormat);
     if (!hasSize) return Outcome(FormatRead::Refused, "no :size= header: the sprites' places cannot be known");
