@@ -1,13 +1,19 @@
 #include "formats/unitysheet.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "formats/textscan.h"
+#include "framework/core/lowestbit.h"
 
 namespace {
 
@@ -102,6 +108,175 @@ bool PlainFields(const char* p, const char* end, int* v)
     return true;
 }
 
+// A sprite line as packers write it, read straight from the text: `name;x;y;w;h`
+// with no blank around the name, x, y, w and h of one to eight digits each, the
+// last followed by a ';' or the line's end.
+struct QuickLine {
+    std::string_view name;       // as spelled, escapes not yet replaced
+    unsigned classes = 0;        // of the name's bytes, joined
+    int v[4] = {};               // x, y, w, h
+    const char* next = nullptr;  // where the next line starts
+};
+
+#if defined(__SSE2__) || defined(_M_X64)
+
+constexpr size_t kWindow = 64;  // bytes classified at once from a line's start
+constexpr uint64_t kLastBit = uint64_t(1) << 63;
+
+// Where the ';' and the line feeds stand in a window, a bit each (bit i: byte i).
+struct Window {
+    uint64_t semis = 0;
+    uint64_t feeds = 0;
+};
+
+Window Classify(const char* p)
+{
+    const __m128i semi = _mm_set1_epi8(';'), feed = _mm_set1_epi8('\n');
+    Window w;
+    for (int block = 0; block < int(kWindow / 16); ++block) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
+        w.semis |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, semi)))) << (16 * block);
+        w.feeds |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, feed)))) << (16 * block);
+    }
+    return w;
+}
+
+// Which of the sixteen bytes at p may have a class (kByteClasses), a bit each: those
+// below 0x20 (tab and CR too), DEL, those of 0x80 or more, '%' and '<'.
+uint64_t Marked(const char* p)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // One more than the byte, as a signed byte, is below 0x21 for the bytes below
+    // 0x20, DEL and those of 0x80 or more.
+    const __m128i odd = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(1)), _mm_set1_epi8(0x21));
+    const __m128i named =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('%')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(odd, named)));
+}
+
+// The classes of the `size` bytes at p (at most kWindow), joined: the few bytes
+// that have one are looked up.
+unsigned NameClasses(const char* p, unsigned size)
+{
+    uint64_t marked = Marked(p) | Marked(p + 16) << 16;
+    if (size > 32) marked |= (Marked(p + 32) | Marked(p + 48) << 16) << 32;
+    unsigned classes = 0;
+    for (marked &= (uint64_t(1) << size) - 1; marked != 0; marked &= marked - 1)
+        classes |= textscan::kByteClasses.of[static_cast<unsigned char>(p[LowestBit(marked)])];
+    return classes;
+}
+
+// For each count of digits from 0 to 8: the top bytes of eight that hold them.
+alignas(16) constexpr uint64_t kDigitBytes[9] = {
+    0,
+    0xFF00000000000000u,
+    0xFFFF000000000000u,
+    0xFFFFFF0000000000u,
+    0xFFFFFFFF00000000u,
+    0xFFFFFFFFFF000000u,
+    0xFFFFFFFFFFFF0000u,
+    0xFFFFFFFFFFFFFF00u,
+    0xFFFFFFFFFFFFFFFFu,
+};
+
+// Two numbers of one to eight digits, the first ending just before `stop1`, the
+// second before `stop2`: each digit's value in a byte, eight bytes a number, the
+// last digit at the top and zeros below the first.
+__m128i TwoDigitRuns(const char* stop1, unsigned count1, const char* stop2, unsigned count2)
+{
+    const __m128i bytes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(stop1 - 8)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(stop2 - 8)));
+    const __m128i keep =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kDigitBytes[count1])),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kDigitBytes[count2])));
+    return _mm_and_si128(_mm_xor_si128(bytes, _mm_set1_epi8('0')), keep);
+}
+
+// x, y, w and h from their TwoDigitRuns, all four at once; false when a byte is no
+// digit.
+bool FourNumbers(__m128i xy, __m128i wh, int* v)
+{
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i digits = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(xy, nine), nine),
+                                         _mm_cmpeq_epi8(_mm_max_epu8(wh, nine), nine));
+    if (_mm_movemask_epi8(digits) != 0xFFFF) return false;
+    // Pairs of digits in 16 bits, then groups of four in 32, then the numbers: the
+    // groups are below 10000, so they pack into 16 bits again.
+    const __m128i low = _mm_set1_epi16(0xFF), ten = _mm_set1_epi16(10),
+                  hundred = _mm_set_epi16(1, 100, 1, 100, 1, 100, 1, 100);
+    const __m128i xyPairs =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(xy, low), ten), _mm_srli_epi16(xy, 8));
+    const __m128i whPairs =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(wh, low), ten), _mm_srli_epi16(wh, 8));
+    const __m128i groups =
+        _mm_packs_epi32(_mm_madd_epi16(xyPairs, hundred), _mm_madd_epi16(whPairs, hundred));
+    const __m128i numbers = _mm_madd_epi16(groups, _mm_set_epi16(1, 10000, 1, 10000, 1, 10000, 1, 10000));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v), numbers);
+    return true;
+}
+
+// Bytes below 0x40 as bits: those a name cannot start with on the straight path
+// (blanks, '#', ':'), and those it cannot end with (blanks).
+constexpr uint64_t kBlankBits = (uint64_t(1) << ' ') | (uint64_t(1) << '\t') | (uint64_t(1) << '\r');
+constexpr uint64_t kNotFirstBits = kBlankBits | (uint64_t(1) << '#') | (uint64_t(1) << ':');
+
+// Whether c is one of `bits` (without a branch: names end in digits as often as in
+// letters).
+bool IsIn(uint64_t bits, char c)
+{
+    const unsigned byte = static_cast<unsigned char>(c);
+    return ((bits >> (byte & 63)) & uint64_t(byte < 64)) != 0;
+}
+
+// Reads the line that starts at p as a QuickLine from one window of classified
+// bytes; false when it takes another form (or ends too close to either end of the
+// text for the window), which the general code then reads. `begin`: the text's
+// start; at least eight bytes must stand before p.
+bool ReadQuickLine(const char* p, const char* begin, const char* end, QuickLine& line)
+{
+    if (size_t(end - p) <= kWindow || p - begin < 8) return false;
+    const Window w = Classify(p);
+    // The first four ';' (bit 63 where there are fewer), then the end of h: the next
+    // ';' or the line feed, without a CR before it.
+    uint64_t rest = w.semis;
+    unsigned semis[4];
+    for (unsigned& at : semis) {
+        at = unsigned(LowestBit(rest | kLastBit));
+        rest &= rest - 1;
+    }
+    const unsigned stop = unsigned(LowestBit(rest | (w.feeds & (~uint64_t(1) << semis[3])) | kLastBit));
+    const unsigned hEnd = stop - unsigned(p[stop] == '\n' && p[stop - 1] == '\r');
+    const unsigned counts[4] = {semis[1] - semis[0] - 1, semis[2] - semis[1] - 1, semis[3] - semis[2] - 1,
+                                hEnd - semis[3] - 1};
+    // One to eight bytes each, after one ';' each; then the name: one byte at least,
+    // no blank at either end (a line feed in it is a control byte: see below).
+    const unsigned longest = (counts[0] - 1) | (counts[1] - 1) | (counts[2] - 1) | (counts[3] - 1);
+    const char first = p[0], last = p[int(semis[0]) - 1];
+    if (longest >= 8u || !(((w.semis | w.feeds) >> stop) & 1) || semis[0] == 0 ||
+        IsIn(kNotFirstBits, first) || IsIn(kBlankBits, last))
+        return false;
+    if (!FourNumbers(TwoDigitRuns(p + semis[1], counts[0], p + semis[2], counts[1]),
+                     TwoDigitRuns(p + semis[3], counts[2], p + hEnd, counts[3]), line.v))
+        return false;
+    const unsigned classes = NameClasses(p, semis[0]);
+    if (classes & (textscan::kByteAngle | textscan::kByteControl)) return false;
+    line.name = std::string_view(p, semis[0]);
+    line.classes = classes;
+    const uint64_t feeds = w.feeds & (~uint64_t(0) << stop);
+    const char* const feed = feeds ? p + LowestBit(feeds) : textscan::FindFeed(p + kWindow, end);
+    line.next = feed < end ? feed + 1 : end;
+    return true;
+}
+
+#else
+
+bool ReadQuickLine(const char*, const char*, const char*, QuickLine&)
+{
+    return false;
+}
+
+#endif
+
 FormatRead Outcome(FormatRead::Status status, std::string reason = std::string())
 {
     FormatRead out;
@@ -143,8 +318,18 @@ FormatRead Read(std::string_view text)
     textscan::LineScanner lines(text);
     textscan::Line scanned;
     char unescaped[textscan::kMaxName];
+    QuickLine quick;
     std::string_view spriteName;
-    while (lines.Next(scanned, ';')) {
+    for (;;) {
+        // Once the header is read, a sprite line as packers write it is read on a
+        // straight path; any other line, and any line it would refuse, below.
+        if (recognised && ReadQuickLine(lines.Position(), text.data(), lines.End(), quick) &&
+            SpriteNameOf(quick.name, quick.classes, unescaped, spriteName)) {
+            add(spriteName, quick.v);
+            lines.Passed(quick.next);
+            continue;
+        }
+        if (!lines.Next(scanned, ';')) break;
         const size_t number = lines.Number();
         const std::string_view line = scanned.text;
         if (line.empty()) continue;
