@@ -32,32 +32,28 @@ int HexDigit(char c)
 // The name with every %XX replaced by its byte; a '%' without two hex digits after
 // it stands for itself. Writes at out, which has room for name.size() bytes;
 // returns the length written. `high` tells whether an escape gave a byte of 0x80 or
-// more. The runs between the '%' are copied whole.
+// more. The bytes before the first '%' are copied whole.
 size_t Unescape(std::string_view name, char* out, bool& high)
 {
-    const char* s = name.data();
-    const char* const end = s + name.size();
-    char* o = out;
+    const void* const percent = std::memchr(name.data(), '%', name.size());
+    size_t i = percent ? size_t(static_cast<const char*>(percent) - name.data()) : name.size();
+    std::memcpy(out, name.data(), i);
+    size_t n = i;
     int escaped = 0;
-    for (;;) {
-        const char* const percent = static_cast<const char*>(std::memchr(s, '%', size_t(end - s)));
-        const char* const run = percent ? percent : end;
-        std::memcpy(o, s, size_t(run - s));
-        o += run - s;
-        if (!percent) break;
-        const int hi = end - percent > 2 ? HexDigit(percent[1]) : -1,
-                  lo = hi >= 0 ? HexDigit(percent[2]) : -1;
-        if (lo >= 0) {
-            escaped |= hi;
-            *o++ = char(hi * 16 + lo);
-            s = percent + 3;
-        } else {
-            *o++ = '%';
-            s = percent + 1;
+    for (; i < name.size(); ++i) {
+        if (name[i] == '%' && i + 2 < name.size()) {
+            const int hi = HexDigit(name[i + 1]), lo = HexDigit(name[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                escaped |= hi;
+                out[n++] = char(hi * 16 + lo);
+                i += 2;
+                continue;
+            }
         }
+        out[n++] = name[i];
     }
     high = escaped >= 8;
-    return size_t(o - out);
+    return n;
 }
 
 // A name with escapes or bytes of 0x80 or more (see SpriteNameOf).
