@@ -5,6 +5,7 @@
 // allocates or throws.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -215,6 +216,157 @@ inline const char* ScanLine(const char* p, const char* const end, const char sto
     classes = flags;
     return stopAt ? FindFeed(stopAt + 1, end) : p;
 }
+
+// The eight bytes at p (all must be readable) as a word, the first byte lowest.
+inline uint64_t LoadWord(const char* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    return word;
+}
+
+// The bytes of a text of at most eight bytes as LoadWord would read them, the
+// bytes past its end 0.
+constexpr uint64_t WordOf(std::string_view text)
+{
+    uint64_t word = 0;
+    for (size_t i = 0; i < text.size() && i < 8; ++i) word |= uint64_t(static_cast<unsigned char>(text[i])) << (8 * i);
+    return word;
+}
+
+// The value of the n decimal digits at p (1 <= n <= 8; the caller has seen that
+// they are digits), from one load of the eight bytes at p, which must all be
+// readable. The digits are moved to the top of a word, the bytes below them being
+// leading zeros; then neighbours are joined into pairs, and pairs into the whole by
+// two multiplications: no branch and no loop, whatever the number's length.
+inline uint32_t EightDigits(const char* p, unsigned n)
+{
+    uint64_t word = LoadWord(p);
+    const unsigned drop = 8 * (8 - n);
+    word = (word << drop) - (0x3030303030303030ull << drop);  // digit values; zeros below
+    word = word * 10 + (word >> 8);  // bytes 0, 2, 4, 6: two digits each
+    word = ((word & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+            ((word >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
+           32;
+    return uint32_t(word);
+}
+
+// The values of two runs of decimal digits, na at a and nb at b (1 to 4 each; the
+// caller has seen that they are digits), from a load of the four bytes at each,
+// which must be readable: EightDigits for both at once, each run at the top of its
+// half of a word.
+inline void FourDigitPair(const char* a, unsigned na, const char* b, unsigned nb, uint32_t& va, uint32_t& vb)
+{
+    uint32_t ha, hb;
+    std::memcpy(&ha, a, 4);
+    std::memcpy(&hb, b, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    ha = __builtin_bswap32(ha);
+    hb = __builtin_bswap32(hb);
+#endif
+    // Digit values at the top of each half, the bytes past the runs dropped.
+    ha = (ha - 0x30303030u) << (32 - 8 * na);
+    hb = (hb - 0x30303030u) << (32 - 8 * nb);
+    uint64_t word = ha | uint64_t(hb) << 32;
+    word = word * 10 + (word >> 8);  // bytes 0, 2, 4, 6: two digits each
+    word = (word & 0x00FF00FF00FF00FFull) * (1 + (100 << 16));  // 16-bit lanes 1 and 3: four each
+    va = uint32_t(word >> 16) & 0xFFFF;
+    vb = uint32_t(word >> 48);
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+// The digits among the 16 bytes at p (all must be readable), as a mask: one
+// compare of the block, no branch per byte.
+inline uint32_t DigitMask(const char* p)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A digit, less '0' and moved by 0x80, is below 10 - 0x80 as a signed byte.
+    const __m128i moved = _mm_add_epi8(v, _mm_set1_epi8(char(0x80 - '0')));
+    return uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(moved, _mm_set1_epi8(char(10 - 0x80)))));
+}
+
+// A plain integer at p as PlainInt reads it, but of at most eight digits: its
+// digits found by DigitMask, their value by EightDigits, without a branch per
+// digit. p moves past it; false, p unchanged, when no digit stands there or more
+// than eight do.
+inline bool ShortInt(const char*& p, int& out)
+{
+    const bool negative = *p == '-';
+    const char* const digits = p + negative;
+    const unsigned n = unsigned(LowestBit(~DigitMask(digits)));
+    if (n == 0 || n > 8) return false;
+    const int value = int(EightDigits(digits, n));
+    out = negative ? -value : value;
+    p = digits + n;
+    return true;
+}
+
+// Two such integers with `separator` and an optional space between them: one
+// digit mask finds both, and FourDigitPair reads them at once where neither has
+// more than four digits. p moves past the second; false, p unchanged, when the
+// text has any other form there, or when the pair runs to the end of the 16-byte
+// block from the first's digits (the second's may go on past it).
+inline bool ShortIntPair(const char*& p, char separator, int& a, int& b)
+{
+    const unsigned negativeA = *p == '-';
+    const char* const da = p + negativeA;
+    const uint32_t digits = DigitMask(da);
+    const unsigned na = unsigned(LowestBit(~digits));
+    if (na - 1 >= 8 || da[na] != separator) return false;  // none, or more than eight
+    const char* q = da + na + 1;
+    q += *q == ' ';
+    const unsigned negativeB = *q == '-';
+    const char* const db = q + negativeB;
+    const unsigned offset = unsigned(db - da);  // at most 11
+    const unsigned nb = unsigned(LowestBit(~(digits >> offset)));
+    uint32_t va, vb;
+    if (na <= 4 && nb - 1 < 4) {
+        FourDigitPair(da, na, db, nb, va, vb);
+    } else {
+        // A run that reaches the end of the block may go on past it.
+        if (nb - 1 >= 8 || offset + nb >= 16) return false;
+        va = EightDigits(da, na);
+        vb = EightDigits(db, nb);
+    }
+    a = int((va ^ (0u - negativeA)) + negativeA);  // negated where a minus stands
+    b = int((vb ^ (0u - negativeB)) + negativeB);
+    p = db + nb;
+    return true;
+}
+
+// The bytes from where ShortInts starts that it may read, with the two after where
+// it stops (where a reader looks for the line's end): a pair reads at most 20 (a
+// minus, the 16-byte block from its first digit, and the 8 bytes EightDigits loads
+// at the second's digits, which start at most 11 bytes after the first's) and stops
+// within them; a separator and a space stand between two pairs; a single integer
+// reads at most 17 (a minus and a block).
+constexpr size_t ShortIntsBytes(int count)
+{
+    return 22 * size_t(count / 2) + (count % 2 ? 17 : 0);
+}
+
+// `count` such integers with `separator` and an optional space between each two,
+// read by pairs. p moves past the last; false, p unchanged, when the text has any
+// other form there.
+inline bool ShortInts(const char*& p, char separator, int* out, int count)
+{
+    if (count == 2) return ShortIntPair(p, separator, out[0], out[1]);
+    const char* q = p;
+    for (int i = 0; i < count; i += 2) {
+        if (i > 0) {
+            if (*q != separator) return false;
+            ++q;
+            q += *q == ' ';
+        }
+        if (!(i + 1 < count ? ShortIntPair(q, separator, out[i], out[i + 1]) : ShortInt(q, out[i]))) return false;
+    }
+    p = q;
+    return true;
+}
+#endif
 
 // A line of a text as LineScanner reads it.
 struct Line {
