@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <initializer_list>
@@ -172,6 +174,125 @@ size_t SecondPartAt(std::string_view text)
     return 0;
 }
 
+// A usual region field's key with its colon, and the numbers its value holds
+// ("rotate:" holds a word).
+struct UsualKey {
+    std::string_view text;
+    Key key;
+    int numbers;
+};
+
+// The first six in the order of the packers' layout of a region (see PackedRegion).
+constexpr UsualKey kUsualKeys[] = {
+    {"rotate:", Key::Rotate, 0}, {"xy:", Key::Xy, 2},         {"size:", Key::Size, 2},
+    {"orig:", Key::Orig, 2},     {"offset:", Key::Offset, 2}, {"index:", Key::Index, 1},
+    {"bounds:", Key::Bounds, 4}, {"offsets:", Key::Offsets, 4},
+};
+
+// Where a key of `length` bytes (with its colon) whose word is `word` stands in
+// UsualKeyTable: its first letter plus its length picks one slot of 32, and no two
+// usual keys share one.
+constexpr unsigned UsualKeySlot(uint64_t word, size_t length)
+{
+    return unsigned((word & 0xFF) + length) & 31;
+}
+
+constexpr bool UsualKeySlotsDiffer()
+{
+    for (const UsualKey& a : kUsualKeys)
+        for (const UsualKey& b : kUsualKeys)
+            if (a.key != b.key && UsualKeySlot(textscan::WordOf(a.text), a.text.size()) ==
+                                      UsualKeySlot(textscan::WordOf(b.text), b.text.size()))
+                return false;
+    return true;
+}
+static_assert(UsualKeySlotsDiffer(), "two usual keys share a slot");
+
+struct UsualKeyTable {
+    uint64_t word[32] = {};  // 0 in a slot no key has: no key's word
+    const UsualKey* key[32] = {};
+    constexpr UsualKeyTable()
+    {
+        for (const UsualKey& k : kUsualKeys) {
+            const uint64_t w = textscan::WordOf(k.text);
+            word[UsualKeySlot(w, k.text.size())] = w;
+            key[UsualKeySlot(w, k.text.size())] = &k;
+        }
+    }
+};
+constexpr UsualKeyTable kUsualKeyTable{};
+
+// The usual key whose text (with its colon, `length` bytes, 1 to 8) reads as
+// `word`; null for any other text. One look-up and one comparison.
+const UsualKey* FindUsualKey(uint64_t word, size_t length)
+{
+    const unsigned slot = UsualKeySlot(word, length);
+    return kUsualKeyTable.word[slot] == word ? kUsualKeyTable.key[slot] : nullptr;
+}
+
+// The usual key with its colon at p (p < end); null when none stands there.
+const UsualKey* UsualKeyAt(const char* p, const char* end)
+{
+    const size_t room = end - p < 8 ? size_t(end - p) : 8;
+    const void* colon = std::memchr(p, ':', room);
+    if (!colon) return nullptr;
+    const size_t length = size_t(static_cast<const char*>(colon) - p) + 1;
+    return FindUsualKey(textscan::WordOf(std::string_view(p, length)), length);
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+constexpr int kPackedLines = 6;  // the field lines of the packers' layout
+static_assert(kUsualKeys[0].key == Key::Rotate && kUsualKeys[1].key == Key::Xy && kUsualKeys[2].key == Key::Size &&
+                  kUsualKeys[3].key == Key::Orig && kUsualKeys[4].key == Key::Offset &&
+                  kUsualKeys[5].key == Key::Index,
+              "the packers' layout leads the usual keys");
+
+// How the field lines of the packers' layout start for one indentation: its
+// blanks, the key, the colon and a space, as the first bytes of a block.
+class PackedPrefixes {
+public:
+    // Whether the line at p (16 bytes readable) starts with the prefix of the
+    // layout's line k: one compare of a block.
+    bool Starts(const char* p, int k) const
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(m_text[k]));
+        return (uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, t))) & m_mask[k]) == m_mask[k];
+    }
+    unsigned Length(int k) const { return m_length[k]; }
+
+    // Takes the indentation of the line at p (16 bytes readable): false when it is
+    // the one taken before, or longer than 8 blanks (the prefixes would not fit in
+    // a block).
+    bool Indent(const char* p)
+    {
+        unsigned n = 0;
+        while (n < 9 && (p[n] == ' ' || p[n] == '\t')) ++n;
+        if (n > 8) return false;
+        const uint64_t word = textscan::WordOf(std::string_view(p, n));
+        if (n == m_indent && word == m_indentWord) return false;
+        m_indent = n;
+        m_indentWord = word;
+        for (int k = 0; k < kPackedLines; ++k) {
+            const std::string_view key = kUsualKeys[k].text;
+            std::memcpy(m_text[k], p, n);
+            std::memcpy(m_text[k] + n, key.data(), key.size());
+            m_text[k][n + key.size()] = ' ';
+            m_length[k] = unsigned(n + key.size() + 1);
+            m_mask[k] = (1u << m_length[k]) - 1;
+        }
+        return true;
+    }
+
+private:
+    unsigned m_indent = 9;  // none taken yet
+    uint64_t m_indentWord = 0;
+    alignas(16) char m_text[kPackedLines][16] = {};
+    uint32_t m_mask[kPackedLines] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u};  // ~0: none yet, which no block has
+    unsigned m_length[kPackedLines] = {};
+};
+#endif
+
 class Reader {
 public:
     Reader(const char* bytes, size_t size) : m_text(textscan::WithoutBom(std::string_view(bytes, size))) {}
@@ -226,6 +347,19 @@ private:
     bool RegionField(Key key, std::string_view value, size_t line);
     void Apply(Key key, const int* v);  // a field's numbers, read
     const char* UsualRegionField(const char* p, const char* end);
+    const char* ScalarRegionField(const char* p, const char* end);
+#if defined(__SSE2__) || defined(_M_X64)
+    // The bytes PackedRegionField may read from a line's start on: the block of its
+    // first 16; at most 8 spaces, 8 bytes of key and colon and a space before the
+    // numbers, which ShortInts reads with the line's CR LF.
+    static constexpr ptrdiff_t kPackedRoom = 8 + 8 + 1 + ptrdiff_t(textscan::ShortIntsBytes(4));
+    // The bytes PackedRegion may read: six lines, each a block with its prefix and
+    // a pair of numbers with its CR LF.
+    static constexpr ptrdiff_t kPackedRegionRoom = kPackedLines * (16 + ptrdiff_t(textscan::ShortIntsBytes(2)));
+    bool PackedRegionField(const char* p, const char*& next);
+    void PackedRegion(textscan::LineScanner& lines);
+    const char* PackedValue(const UsualKey& key, const char* q);
+#endif
     bool EndRegion();
     bool EndPage();
 
@@ -243,6 +377,9 @@ private:
     bool m_inRegion = false;
     Region m_region;
     size_t m_expected = 0;  // regions the text could hold
+#if defined(__SSE2__) || defined(_M_X64)
+    PackedPrefixes m_prefixes;
+#endif
 };
 
 // `classes`: those of the name's bytes, joined.
@@ -363,24 +500,6 @@ bool Reader::RegionField(Key key, std::string_view value, size_t line)
     return true;
 }
 
-int NumbersOf(Key key)
-{
-    switch (key) {
-        case Key::Xy:
-        case Key::Size:
-        case Key::Orig:
-        case Key::Offset:
-            return 2;
-        case Key::Bounds:
-        case Key::Offsets:
-            return 4;
-        case Key::Index:
-            return 1;
-        default:
-            return 0;
-    }
-}
-
 void Reader::Apply(Key key, const int* v)
 {
     Region& r = m_region;
@@ -424,41 +543,12 @@ void Reader::Apply(Key key, const int* v)
     }
 }
 
-// A key with its colon, and the bytes they take.
-struct KeyWord {
-    Key key;
-    size_t length;
-};
-
-// The key of a usual region field at p (p < end), by its first letter; Unknown
-// when no such key and colon stand there.
-KeyWord UsualKey(const char* p, const char* end)
+// Where the line that ends at q (with CR LF or LF) is followed by the next; null
+// when it does not end there.
+const char* LineEnd(const char* q)
 {
-    switch (*p) {
-        case 'x':
-            if (StartsWith(p, end, "xy:")) return {Key::Xy, 3};
-            break;
-        case 's':
-            if (StartsWith(p, end, "size:")) return {Key::Size, 5};
-            break;
-        case 'o':
-            if (StartsWith(p, end, "orig:")) return {Key::Orig, 5};
-            if (StartsWith(p, end, "offset:")) return {Key::Offset, 7};
-            if (StartsWith(p, end, "offsets:")) return {Key::Offsets, 8};
-            break;
-        case 'i':
-            if (StartsWith(p, end, "index:")) return {Key::Index, 6};
-            break;
-        case 'b':
-            if (StartsWith(p, end, "bounds:")) return {Key::Bounds, 7};
-            break;
-        case 'r':
-            if (StartsWith(p, end, "rotate:")) return {Key::Rotate, 7};
-            break;
-        default:
-            break;
-    }
-    return {Key::Unknown, 0};
+    q += *q == '\r';
+    return *q == '\n' ? q + 1 : nullptr;
 }
 
 // The usual field of a region, read straight from the text at the start of its
@@ -466,15 +556,136 @@ KeyWord UsualKey(const char* p, const char* end)
 // most nine digits, single spaces) or "rotate: true|false", with blanks at either
 // end. Returns where the next line starts, or null when the line has another form
 // (it is then read as any other line, with the same outcome where both read it).
+// Most lines are read in the packers' own form by masks, the rest and the last
+// ones of the text byte by byte.
 const char* Reader::UsualRegionField(const char* p, const char* const end)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const char* next;
+    if (end - p >= kPackedRoom && PackedRegionField(p, next)) return next;
+#endif
+    return ScalarRegionField(p, end);
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+// UsualRegionField for a line in the form the packers write: spaces, the key with
+// its colon, an optional space, the numbers (each of at most eight digits) with a
+// comma and an optional space between them, or "true" or "false", then CR LF or LF.
+// The spaces and the colon are found by masks of the line's first 16 bytes, the key
+// by one load and one look-up, the numbers by ShortInts. kPackedRoom bytes of text
+// from p on must be there. False when the line has any other form: the scalar
+// reading judges it. Else `next` is where the next line starts, or null when the
+// line is no usual field.
+bool Reader::PackedRegionField(const char* p, const char*& next)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const uint32_t spaces = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+    const uint32_t colons = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(':'))));
+    const unsigned start = unsigned(LowestBit(~spaces));  // where the key starts
+    // Beyond the eighth byte a key and its colon may run past the block; tabs and
+    // carriage returns are blanks to the scalar reading.
+    if (start > 8 || p[start] == '\t' || p[start] == '\r') return false;
+    next = nullptr;
+    if (colons == 0) return true;
+    const unsigned length = unsigned(LowestBit(colons)) - start + 1;
+    if (length > 8) return true;
+    const UsualKey* key = FindUsualKey(textscan::LoadWord(p + start) & (~0ull >> (64 - 8 * length)), length);
+    if (!key) return true;
+    const char* q = p + start + length;
+    next = PackedValue(*key, q + (*q == ' '));
+    return next != nullptr;
+}
+
+// The value "true" or "false" in the packers' form at q (past its key, colon and
+// space) up to its line's end: `turn` gets the turn it gives. Returns where the
+// next line starts, or null when another form stands there.
+const char* PackedTurn(const char* q, int& turn)
+{
+    const uint64_t word = textscan::LoadWord(q);
+    if ((word & 0xFFFFFFFFFFull) == textscan::WordOf("false")) {
+        turn = 0;
+        return LineEnd(q + 5);
+    }
+    if ((word & 0xFFFFFFFFull) == textscan::WordOf("true")) {
+        turn = 90;
+        return LineEnd(q + 4);
+    }
+    return nullptr;
+}
+
+// `count` numbers in the packers' form at q up to the line's end, into v.
+// Returns where the next line starts, or null when another form stands there.
+const char* PackedNumbers(const char* q, int count, int* v)
+{
+    return textscan::ShortInts(q, ',', v, count) ? LineEnd(q) : nullptr;
+}
+
+// The value of a usual field in the packers' form at q (past its key, colon and
+// space) up to its line's end, given to the region. Returns where the next line
+// starts, or null (the region unchanged) when the value has another form.
+const char* Reader::PackedValue(const UsualKey& key, const char* q)
+{
+    const char* next;
+    if (key.key == Key::Rotate) {
+        int turn;
+        if (!(next = PackedTurn(q, turn))) return nullptr;
+        m_region.turn = turn;
+    } else {
+        int v[4];
+        if (!(next = PackedNumbers(q, key.numbers, v))) return nullptr;
+        Apply(key.key, v);
+    }
+    m_region.hasField = true;
+    return next;
+}
+
+// The field lines that start a region in the layout the packers write (rotate,
+// xy, size, orig, offset, index, in this order, with one indentation), as many as
+// follow it: each line's start is one compare of a block with what the layout
+// has there, its value read in the packers' form (a pair of numbers, read at once,
+// or a turn or an index). The lines after are read one by one.
+void Reader::PackedRegion(textscan::LineScanner& lines)
+{
+    const char* p = lines.Position();
+    if (lines.End() - p < kPackedRegionRoom) return;
+    // A file keeps one indentation: it is taken again only where a region's first
+    // line has another.
+    if (!m_prefixes.Starts(p, 0) && !(m_prefixes.Indent(p) && m_prefixes.Starts(p, 0))) return;
+    int turn;
+    const char* next = PackedTurn(p + m_prefixes.Length(0), turn);
+    if (!next) return;
+    m_region.turn = turn;
+    m_region.hasField = true;
+    lines.Passed(next);
+    // xy, size, orig, offset: a pair of numbers each.
+    for (int k = 1; k < 5; ++k) {
+        p = next;
+        if (!m_prefixes.Starts(p, k)) return;
+        const char* q = p + m_prefixes.Length(k);
+        int v[2];
+        if (!textscan::ShortIntPair(q, ',', v[0], v[1]) || !(next = LineEnd(q))) return;
+        Apply(kUsualKeys[k].key, v);
+        lines.Passed(next);
+    }
+    p = next;
+    if (!m_prefixes.Starts(p, 5)) return;
+    const char* q = p + m_prefixes.Length(5);
+    int index;
+    if (!textscan::ShortInt(q, index) || !(next = LineEnd(q))) return;
+    Apply(Key::Index, &index);
+    lines.Passed(next);
+}
+#endif
+
+// UsualRegionField byte by byte.
+const char* Reader::ScalarRegionField(const char* p, const char* const end)
 {
     while (p < end && textscan::IsBlank(*p)) ++p;
     if (p == end) return nullptr;
-    const KeyWord word = UsualKey(p, end);
-    const Key k = word.key;
-    if (k == Key::Unknown) return nullptr;
-    p += word.length;
-    if (k == Key::Rotate) {
+    const UsualKey* key = UsualKeyAt(p, end);
+    if (!key) return nullptr;
+    p += key->text.size();
+    if (key->key == Key::Rotate) {
         while (p < end && textscan::IsBlank(*p)) ++p;
         int turn;
         if (StartsWith(p, end, "false")) {
@@ -492,7 +703,7 @@ const char* Reader::UsualRegionField(const char* p, const char* const end)
         m_region.hasField = true;
         return p < end ? p + 1 : end;
     }
-    const int count = NumbersOf(k);
+    const int count = key->numbers;
     int v[4];
     for (int i = 0; i < count; ++i) {
         while (p < end && *p == ' ') ++p;
@@ -506,7 +717,7 @@ const char* Reader::UsualRegionField(const char* p, const char* const end)
     // Nothing but blanks to the end of the line.
     while (p < end && textscan::IsBlank(*p)) ++p;
     if (p < end && *p != '\n') return nullptr;
-    Apply(k, v);
+    Apply(key->key, v);
     m_region.hasField = true;
     return p < end ? p + 1 : end;
 }
@@ -623,6 +834,9 @@ bool Reader::ReadLines(size_t landing, const std::atomic<bool>* cancel)
     while (ok) {
         // The usual fields of a region in a file known to be an atlas: one pass each.
         if (m_inRegion && m_recognised) {
+#if defined(__SSE2__) || defined(_M_X64)
+            if (!m_region.hasField) PackedRegion(lines);
+#endif
             while (const char* next = UsualRegionField(lines.Position(), lines.End())) lines.Passed(next);
         }
         if (landing && size_t(lines.Position() - m_text.data()) >= landing) {

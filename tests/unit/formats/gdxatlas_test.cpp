@@ -260,6 +260,108 @@ TEST(GdxAtlas, FaultyRegionFieldsWhereverTheirLinesFall)
     }
 }
 
+// The text of an atlas with a page, the region lines given, then (unless `tail` is
+// 0) a region with a name of `tail` bytes, so that every length of text follows
+// the given lines; each line feed made `ending`.
+std::string WithTail(const std::string& lines, size_t tail, const std::string& ending)
+{
+    std::string text = "p.png\nsize: 64, 64\n" + lines;
+    if (tail > 0) text += "\n" + std::string(tail, 'z') + "\n  xy: 9, 9\n  size: 1, 1";
+    return WithEndings(text, ending, true);
+}
+
+TEST(GdxAtlas, RegionsInThePackersLayoutAndAroundIt)
+{
+    // Regions as the packers lay them out, and with every kind of line that leaves
+    // that layout or the packers' form of a line: each read with every length of
+    // text after it (the quick readings need some), with LF and CR LF line ends.
+    const std::string layout = "  rotate: false\n  xy: 1, 2\n  size: 3, 4\n  orig: 5, 6\n  offset: 1, 1\n  index: -1";
+    const Sprite plain = S("r", 1, 2, 3, 4).Trim(5, 6, 1, 1);
+    const struct {
+        std::string lines;
+        std::vector<Sprite> want;
+    } cases[] = {
+        {"r\n" + layout, {plain}},
+        {"r\n  rotate: true\n  xy: 12345678, 1234567\n  size: 123456, 12345\n  orig: 1234, 123\n"
+         "  offset: 12, 1\n  index: 7",
+         {S("r_7", 12345678, 1234567, 123456, 12345).Rotated(true).Trim(1234, 123, 12, -12223).Sequence("r", 7)}},
+        {"r\n  rotate: false\n  xy: 123456789, 987654321\n  size: 2147483648, -2147483649\n  orig: 1, 1\n"
+         "  offset: 0, 0\n  index: -1",
+         {S("r", 123456789, 987654321, INT_MAX, INT_MIN).Trim(1, 1, 0, INT_MAX)}},
+        {"r\n  rotate: false\n  xy: -1, -22\n  size: 3, 4\n  orig: 5, 6\n  offset: -333, -4444\n  index: -5",
+         {S("r", -1, -22, 3, 4).Trim(5, 6, -333, 4446)}},
+        {"r\n  rotate: false\n  xy: -0, 0\n  size: -0, -0\n  orig: 0, 0\n  offset: 0, -0\n  index: 0",
+         {S("r_0", 0, 0, 0, 0).Trim(0, 0, 0, 0).Sequence("r", 0)}},
+        {"r\n  rotate:true\n  xy:1,2\n  size: 3,4\n  orig:5, 6\n  offset: 1,1\n  index:2",
+         {S("r_2", 1, 2, 3, 4).Rotated(true).Trim(5, 6, 1, 1).Sequence("r", 2)}},
+        {"r\n  rotate:  false \n  xy: 1,  2\n  size: 3 , 4\n  orig:\t5,\t6\n  offset: 1, 1  \n  index:  -1", {plain}},
+        {"r\n  rotate: false\n  xy: 1.5, 2\n  size: 3, 4e0\n  orig: 5, 6\n  offset: 1\r, 1\n  index: -1", {plain}},
+        {"r\n\trotate: false\n\txy: 1, 2\n\tsize: 3, 4\n\torig: 5, 6\n\toffset: 1, 1\n\tindex: -1", {plain}},
+        {"r\nrotate: false\nxy: 1, 2\nsize: 3, 4\norig: 5, 6\noffset: 1, 1\nindex: -1", {plain}},
+        {"r\n        rotate: false\n        xy: 1, 2\n        size: 3, 4\n        orig: 5, 6\n"
+         "        offset: 1, 1\n        index: -1",
+         {plain}},
+        {"r\n         rotate: false\n         xy: 1, 2\n         size: 3, 4\n         orig: 5, 6\n"
+         "         offset: 1, 1\n         index: -1",
+         {plain}},
+        {"a\n" + layout + "\nb\n    rotate: true\n    xy: 5, 6\n    size: 7, 8\n    orig: 7, 8\n    offset: 0, 0\n"
+                          "    index: 3\nc\n" + layout,
+         {S("a", 1, 2, 3, 4).Trim(5, 6, 1, 1), S("b_3", 5, 6, 7, 8).Rotated(true).Trim(7, 8, 0, 0).Sequence("b", 3),
+          S("c", 1, 2, 3, 4).Trim(5, 6, 1, 1)}},
+        {"r\n  rotate: false\n  xy: 1, 2\n  size: 3, 4\n  offset: 1, 1\n  index: -1",
+         {S("r", 1, 2, 3, 4).Trim(3, 4, 1, -1)}},
+        {"r\n  rotate: false\n  xy: 1, 2\n  split: 1, 1, 1, 1\n  size: 3, 4\n  orig: 5, 6\n  offset: 1, 1\n"
+         "  index: -1",
+         {plain}},
+        {"r\n  xy: 1, 2\n  rotate: true\n  size: 3, 4\n  orig: 5, 6\n  index: -1\n  offset: 1, 1",
+         {S("r", 1, 2, 3, 4).Rotated(true).Trim(5, 6, 1, 1)}},
+        {"r\n  rotate: 90\n  xy: 1, 2\n  size: 3, 4\n  orig: 5, 6\n  offset: 1, 1\n  index: -1",
+         {S("r", 1, 2, 3, 4).Rotated(true).Trim(5, 6, 1, 1)}},
+        {"r\n  rotate: false\n  xy: 1234567, 1234567\n  size: 12345678,12345678\n  orig: 5, 6\n  offset: 1, 1\n"
+         "  index: -1",
+         {S("r", 1234567, 1234567, 12345678, 12345678).Trim(5, 6, 1, -12345673)}},
+        {"r\nbounds: 1, 2, 3, 4\noffsets: 1, 1, 5, 6\nrotate: 270\nindex: 4",
+         {S("r_4", 1, 2, 3, 4).Rotated(false).Trim(5, 6, 1, 1).Sequence("r", 4)}},
+        {"r\n  bounds: 12345678, 1, 1234567, 12\n  offsets: -1, -2, 3, 4",
+         {S("r", 12345678, 1, 1234567, 12).Trim(3, 4, -1, -6)}},
+    };
+    for (const auto& c : cases) {
+        for (const char* ending : {"\n", "\r\n"}) {
+            for (size_t tail = 0; tail <= 240; ++tail) {
+                const std::string text = WithTail(c.lines, tail, ending);
+                const FormatRead r = ReadExact(text);
+                ASSERT_EQ(r.status, FormatRead::Read) << testing::PrintToString(text) << ": " << r.reason;
+                std::vector<Sprite> want = c.want;
+                if (tail > 0) want.push_back(S(std::string(tail, 'z'), 9, 9, 1, 1));
+                ASSERT_EQ(r.descriptor.sprites, want) << testing::PrintToString(text);
+            }
+        }
+    }
+}
+
+TEST(GdxAtlas, FaultyLinesInThePackersLayout)
+{
+    // Each stands fifth, after the name and the rotate line of a region in the
+    // packers' layout, with every length of text after it.
+    const char* cases[] = {
+        "  xy: 1, 2, 3",   "  xy: 1 2",         "  xy: 12a, 3",      "  xy: 1, 2a",
+        "  xy: 1,",        "  xy: ,1",          "  xy: 1, - 2",      "  size: 3, 4 5",
+        "  orig: 1; 2",    "  offset: -, 1",    "  index: 1, 2",     "  index: --1",
+        "  rotate: maybe", "  rotate: truex",   "  rotate: 45",      "  bounds: 1, 2, 3",
+    };
+    for (const char* line : cases) {
+        for (const char* ending : {"\n", "\r\n"}) {
+            for (size_t tail = 0; tail <= 240; tail += 7) {
+                const std::string text =
+                    WithTail(std::string("r\n  rotate: false\n") + line + "\n  size: 3, 4", tail, ending);
+                const FormatRead r = ReadExact(text);
+                EXPECT_EQ(r.status, FormatRead::Refused) << testing::PrintToString(text);
+                EXPECT_NE(r.reason.find("line 5:"), std::string::npos) << testing::PrintToString(text) << r.reason;
+            }
+        }
+    }
+}
+
 TEST(GdxAtlas, TextWithoutTheStructureIsNoAtlas)
 {
     const char* texts[] = {
