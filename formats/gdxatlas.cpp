@@ -500,7 +500,7 @@ bool Reader::RegionField(Key key, std::string_view value, size_t line)
     return true;
 }
 
-void Reader::Apply(Key key, const int* v)
+inline void Reader::Apply(Key key, const int* v)
 {
     Region& r = m_region;
     switch (key) {
@@ -662,7 +662,7 @@ void Reader::PackedRegion(textscan::LineScanner& lines)
         p = next;
         if (!m_prefixes.Starts(p, k)) return;
         const char* q = p + m_prefixes.Length(k);
-        int v[2];
+        int v[4] = {};  // as Apply takes any field's numbers
         if (!textscan::ShortIntPair(q, ',', v[0], v[1]) || !(next = LineEnd(q))) return;
         Apply(kUsualKeys[k].key, v);
         lines.Passed(next);
@@ -670,9 +670,9 @@ void Reader::PackedRegion(textscan::LineScanner& lines)
     p = next;
     if (!m_prefixes.Starts(p, 5)) return;
     const char* q = p + m_prefixes.Length(5);
-    int index;
-    if (!textscan::ShortInt(q, index) || !(next = LineEnd(q))) return;
-    Apply(Key::Index, &index);
+    int index[4] = {};
+    if (!textscan::ShortInt(q, index[0]) || !(next = LineEnd(q))) return;
+    Apply(Key::Index, index);
     lines.Passed(next);
 }
 #endif
