@@ -357,7 +357,7 @@ private:
     // a pair of numbers with its CR LF.
     static constexpr ptrdiff_t kPackedRegionRoom = kPackedLines * (16 + ptrdiff_t(textscan::ShortIntsBytes(2)));
     bool PackedRegionField(const char* p, const char*& next);
-    void PackedRegion(textscan::LineScanner& lines);
+    bool PackedRegion(textscan::LineScanner& lines);
     const char* PackedValue(const UsualKey& key, const char* q);
 #endif
     bool EndRegion();
@@ -643,37 +643,39 @@ const char* Reader::PackedValue(const UsualKey& key, const char* q)
 // xy, size, orig, offset, index, in this order, with one indentation), as many as
 // follow it: each line's start is one compare of a block with what the layout
 // has there, its value read in the packers' form (a pair of numbers, read at once,
-// or a turn or an index). The lines after are read one by one.
-void Reader::PackedRegion(textscan::LineScanner& lines)
+// or a turn or an index). The lines after are read one by one. True when all six
+// were read: the next line is most likely the next region's name.
+bool Reader::PackedRegion(textscan::LineScanner& lines)
 {
     const char* p = lines.Position();
-    if (lines.End() - p < kPackedRegionRoom) return;
+    if (lines.End() - p < kPackedRegionRoom) return false;
     // A file keeps one indentation: it is taken again only where a region's first
     // line has another.
-    if (!m_prefixes.Starts(p, 0) && !(m_prefixes.Indent(p) && m_prefixes.Starts(p, 0))) return;
+    if (!m_prefixes.Starts(p, 0) && !(m_prefixes.Indent(p) && m_prefixes.Starts(p, 0))) return false;
     int turn;
     const char* next = PackedTurn(p + m_prefixes.Length(0), turn);
-    if (!next) return;
+    if (!next) return false;
     m_region.turn = turn;
     m_region.hasField = true;
     lines.Passed(next);
     // xy, size, orig, offset: a pair of numbers each.
     for (int k = 1; k < 5; ++k) {
         p = next;
-        if (!m_prefixes.Starts(p, k)) return;
+        if (!m_prefixes.Starts(p, k)) return false;
         const char* q = p + m_prefixes.Length(k);
         int v[4] = {};  // as Apply takes any field's numbers
-        if (!textscan::ShortIntPair(q, ',', v[0], v[1]) || !(next = LineEnd(q))) return;
+        if (!textscan::ShortIntPair(q, ',', v[0], v[1]) || !(next = LineEnd(q))) return false;
         Apply(kUsualKeys[k].key, v);
         lines.Passed(next);
     }
     p = next;
-    if (!m_prefixes.Starts(p, 5)) return;
+    if (!m_prefixes.Starts(p, 5)) return false;
     const char* q = p + m_prefixes.Length(5);
     int index[4] = {};
-    if (!textscan::ShortInt(q, index[0]) || !(next = LineEnd(q))) return;
+    if (!textscan::ShortInt(q, index[0]) || !(next = LineEnd(q))) return false;
     Apply(Key::Index, index);
     lines.Passed(next);
+    return true;
 }
 #endif
 
@@ -833,11 +835,16 @@ bool Reader::ReadLines(size_t landing, const std::atomic<bool>* cancel)
     bool ok = true;
     while (ok) {
         // The usual fields of a region in a file known to be an atlas: one pass each.
+        // After a region in the packers' layout, any further line is read as any
+        // other line, with the same outcome.
+        bool layoutRead = false;
         if (m_inRegion && m_recognised) {
 #if defined(__SSE2__) || defined(_M_X64)
-            if (!m_region.hasField) PackedRegion(lines);
+            if (!m_region.hasField) layoutRead = PackedRegion(lines);
 #endif
-            while (const char* next = UsualRegionField(lines.Position(), lines.End())) lines.Passed(next);
+            if (!layoutRead) {
+                while (const char* next = UsualRegionField(lines.Position(), lines.End())) lines.Passed(next);
+            }
         }
         if (landing && size_t(lines.Position() - m_text.data()) >= landing) {
             if (size_t(lines.Position() - m_text.data()) == landing && m_inPage && m_recognised) {

@@ -308,6 +308,7 @@ TEST(GdxAtlas, RegionsInThePackersLayoutAndAroundIt)
                           "    index: 3\nc\n" + layout,
          {S("a", 1, 2, 3, 4).Trim(5, 6, 1, 1), S("b_3", 5, 6, 7, 8).Rotated(true).Trim(7, 8, 0, 0).Sequence("b", 3),
           S("c", 1, 2, 3, 4).Trim(5, 6, 1, 1)}},
+        {"r\n" + layout + "\n  pad: 1, 2, 3, 4\n  xy: 7, 8", {S("r", 7, 8, 3, 4).Trim(5, 6, 1, 1)}},
         {"r\n  rotate: false\n  xy: 1, 2\n  size: 3, 4\n  offset: 1, 1\n  index: -1",
          {S("r", 1, 2, 3, 4).Trim(3, 4, 1, -1)}},
         {"r\n  rotate: false\n  xy: 1, 2\n  split: 1, 1, 1, 1\n  size: 3, 4\n  orig: 5, 6\n  offset: 1, 1\n"
