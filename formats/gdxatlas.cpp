@@ -658,8 +658,9 @@ bool Reader::PackedRegion(textscan::LineScanner& lines)
     m_region.turn = turn;
     m_region.hasField = true;
     lines.Passed(next);
-    // xy, size, orig, offset: a pair of numbers each.
-    for (int k = 1; k < 5; ++k) {
+    // xy, size, orig, offset: a pair of numbers each; each line's key is known
+    // where it is read, so that Apply comes down to its stores.
+    const auto pairLine = [&](int k) {
         p = next;
         if (!m_prefixes.Starts(p, k)) return false;
         const char* q = p + m_prefixes.Length(k);
@@ -667,7 +668,9 @@ bool Reader::PackedRegion(textscan::LineScanner& lines)
         if (!textscan::ShortIntPair(q, ',', v[0], v[1]) || !(next = LineEnd(q))) return false;
         Apply(kUsualKeys[k].key, v);
         lines.Passed(next);
-    }
+        return true;
+    };
+    if (!pairLine(1) || !pairLine(2) || !pairLine(3) || !pairLine(4)) return false;
     p = next;
     if (!m_prefixes.Starts(p, 5)) return false;
     const char* q = p + m_prefixes.Length(5);
