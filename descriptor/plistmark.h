@@ -2,9 +2,8 @@
 // HoldsPlistMark: whether content holds "<plist" or "<key>frames</key>" anywhere,
 // the marks by which a file goes to the property-list readers first. Portable.
 //
-// One pass over the bytes, sixteen at a time where SSE2 is there: a '<' followed
-// by 'p' or 'k' is rare in other XML (an atlas's elements are <SubTexture>,
-// <sprite>) and only those places are compared in full.
+// One pass over the bytes: from each '<' (found by memchr, which skips the runs
+// without one fastest) both marks are compared there.
 
 #include <string_view>
 

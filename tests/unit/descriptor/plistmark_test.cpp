@@ -28,7 +28,7 @@ TEST(PlistMark, FoundAtEveryPlaceAndNearMissesAreNot)
         {"<p><k><<plis<key>", false},
     };
     // Around the text, other markup (a '<' every few bytes, some followed by 'p'
-    // and 'k'), from none to more than two blocks of sixteen.
+    // and 'k'), from none to some dozens of bytes.
     const std::string filler = "<SubTexture/><p>x</p><kbd/><pre/>\n";
     for (const auto& c : cases) {
         for (size_t before = 0; before <= 40; ++before) {
