@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "plist/plistvalue.h"
+#include "formats/textscan.h"
 #include "plist/xmlpull.h"
 
 namespace {
@@ -111,16 +113,33 @@ bool IntOfInFull(std::string_view text, int& out)
 }
 
 // The value's integer part (a fraction cut off, "-0" read as 0), clamped to int.
-// Inline: it is called for most attributes.
-inline bool IntOf(std::string_view text, int& out)
+// Inline: it is called for most attributes. `document`: the text the value may lie
+// in (a value decoded from references lies elsewhere), up to whose end bytes past
+// the value may be loaded.
+inline bool IntOf(std::string_view text, int& out, std::string_view document)
 {
-    // The usual form, an optional minus and one to nine digits, read here; any
-    // other by the full rules.
+    // The usual form, an optional minus and one to eight digits, read here from one
+    // load of eight bytes where they can be read (the digits checked and joined
+    // without a branch per digit), else one digit a step; any other by the full
+    // rules.
     const char* p = text.data();
     const char* const end = p + text.size();
     const bool negative = p != end && *p == '-';
     p += negative ? 1 : 0;
-    if (p != end && end - p <= 9) {
+    const size_t n = size_t(end - p);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p), from = reinterpret_cast<uintptr_t>(document.data());
+    if (n - 1 < 8 && at >= from && at - from + 8 <= document.size()) {
+        // Each byte less '0' is a digit's value when below 10: then adding 0x76
+        // leaves its top bit clear, as no byte below 0x80 has it already.
+        constexpr uint64_t kOnes = 0x0101010101010101u;
+        const uint64_t x = textscan::LoadWord(p) ^ (kOnes * '0');
+        const uint64_t ours = n == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;
+        if ((((x + kOnes * 0x76) | x) & (kOnes * 0x80) & ours) == 0) {
+            const int v = int(textscan::EightDigits(p, unsigned(n)));
+            out = negative ? -v : v;
+            return true;
+        }
+    } else if (n - 1 < 9) {
         int v = 0;
         while (p != end && static_cast<unsigned char>(*p - '0') < 10) v = v * 10 + (*p++ - '0');
         if (p == end) {
@@ -134,7 +153,7 @@ inline bool IntOf(std::string_view text, int& out)
 // The sprite elements of the atlas, or of a part of it, as one reader finds them.
 class Part {
 public:
-    explicit Part(XmlPull& xml) : m_xml(xml) {}
+    explicit Part(XmlPull& xml) : m_xml(xml), m_document(xml.Input()) {}
 
     enum Outcome {
         Ended,   // the document ended well
@@ -156,6 +175,7 @@ private:
     bool SpriteElement(bool starling);
 
     XmlPull& m_xml;
+    std::string_view m_document;
 };
 
 Part::Outcome Part::Read(size_t landing, const std::atomic<bool>* cancel)
@@ -209,7 +229,7 @@ bool Part::SpriteElement(bool starling)
             s.name.assign(value.data(), value.size());
         } else if (a == kRotated) {
             rotated = starling ? value == "true" || value == "1" : value == "y" || value == "true";
-        } else if (!IntOf(value, number[a])) {
+        } else if (!IntOf(value, number[a], m_document)) {
             error = m_xml.Where() + ": " + std::string(name.substr(0, 40)) + "=\"" +
                     std::string(value.substr(0, 40)) + "\" is not a number";
             return false;
@@ -373,7 +393,7 @@ bool Reader::Root()
             page.image.assign(value.data(), value.size());
         } else if (name == "width" || name == "height") {
             int v = 0;
-            if (!IntOf(value, v)) {
+            if (!IntOf(value, v, m_xml.Input())) {
                 m_error = m_xml.Where() + ": <TextureAtlas> " + std::string(name) + " is not a number";
                 return false;
             }

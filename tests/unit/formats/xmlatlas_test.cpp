@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -265,4 +266,59 @@ TEST(XmlAtlas, LargeGenericAtlasWithItsSpritesInTheSecondHalf)
     EXPECT_EQ(r.descriptor.reader, DescriptorReader::XmlGeneric);
     ASSERT_EQ(r.descriptor.sprites.size(), 100u);
     EXPECT_EQ(r.descriptor.sprites[99], MakeSprite("g99", 99, 1, 2, 3));
+}
+
+TEST(XmlAtlas, NumbersOfEveryFormWhereverTheyLie)
+{
+    // Each value as a sprite's x (with the rest of the document after it) and as
+    // the sheet's height at the very end of a document without sprites, where
+    // fewer than eight bytes follow it: the integer part, or a fault.
+    constexpr bool kFault = false;
+    const struct {
+        const char* value;
+        bool number;
+        int read;
+    } cases[] = {
+        {"0", true, 0},
+        {"7", true, 7},
+        {"-0", true, 0},
+        {"-7", true, -7},
+        {"12345678", true, 12345678},
+        {"-12345678", true, -12345678},
+        {"123456789", true, 123456789},
+        {"2147483647", true, INT_MAX},
+        {"99999999999", true, INT_MAX},
+        {"-99999999999", true, INT_MIN},
+        {"1.9", true, 1},
+        {"-2.5", true, -2},
+        {"1e2", true, 100},
+        {"&#49;&#50;", true, 12},  // decoded: the value lies outside the document
+        {"1a", kFault, 0},
+        {"a1", kFault, 0},
+        {"1/", kFault, 0},
+        {"1:", kFault, 0},
+        {"", kFault, 0},
+        {"-", kFault, 0},
+        {"--1", kFault, 0},
+        {"12 34", kFault, 0},
+        {"1\xC3\xA9", kFault, 0},  // bytes of 0x80 and more are no digits
+        {"\xF0\x9F\x98\x80", kFault, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string value = c.value;
+        const FormatRead sprite =
+            Read(Atlas("<SubTexture name=\"a\" x=\"" + value + "\" y=\"0\" width=\"1\" height=\"1\"/>\n"));
+        const FormatRead root = Read("<TextureAtlas width=\"1\" height=\"" + value + "\"/>");
+        if (!c.number) {
+            EXPECT_EQ(sprite.status, FormatRead::Refused) << value;
+            EXPECT_EQ(root.status, FormatRead::Refused) << value;
+            continue;
+        }
+        ASSERT_EQ(sprite.status, FormatRead::Read) << value << ": " << sprite.reason;
+        ASSERT_EQ(sprite.descriptor.sprites.size(), 1u) << value;
+        EXPECT_EQ(sprite.descriptor.sprites[0].x, c.read) << value;
+        ASSERT_EQ(root.status, FormatRead::Read) << value << ": " << root.reason;
+        ASSERT_EQ(root.descriptor.pages.size(), 1u) << value;
+        EXPECT_EQ(root.descriptor.pages[0].h, c.read) << value;
+    }
 }
