@@ -130,13 +130,12 @@ public:
     // at `at` as if the last event had been an EndElement there. What it gives is
     // what this reader would give from `at` on, when this reader comes to stand
     // there in the same state: Offset() == at, the same Depth() and open elements,
-    // and an EndElement last; a caller checks that before taking the part's
-    // events. Only where the input came as UTF-8 (CanResume), with an element
+    // and an EndElement the event just given; a caller checks that before taking
+    // the part's events. Only where the input came as UTF-8 (CanResume), with an element
     // open, no event pending and `at` ahead of Offset() within the input.
     size_t Offset() const { return size_t(m_p - m_begin); }
     bool CanResume() const { return m_converted.empty() && m_depth > 0 && !m_pendingEnd && !m_done; }
     XmlPull ResumedAt(size_t at) const;
-    Event LastEvent() const { return m_last; }
 
 private:
     using Byte = unsigned char;
