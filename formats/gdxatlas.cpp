@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/textscan.h"
+#include "formats/twoparts.h"
 
 namespace {
 
@@ -779,25 +780,15 @@ FormatRead Reader::Run()
     second.m_expected = std::min((m_text.size() - split) / 64, kMaxReserve);
     second.m_out.descriptor.sprites.reserve(second.m_expected);  // from this thread's heap
     FormatRead secondResult;
-    std::atomic<bool> cancel{false};
-    std::thread thread;
-    try {
-        thread = std::thread([&] { secondResult = second.RunSecondPart(&cancel); });
-    } catch (const std::exception&) {
-        return Finish(ReadLines(0, nullptr));  // no thread to be had: one part
-    }
-    bool ok;
-    try {
-        ok = ReadLines(split, nullptr);
-    } catch (...) {
-        cancel = true;
-        thread.join();
-        throw;
-    }
-    const bool both = ok && m_landed;
-    if (!both) cancel = true;  // the second part is not needed
-    thread.join();
-    if (!both) return Finish(ok);
+    bool ok = false;
+    const TwoParts run = RunInTwoParts(
+        [&] {
+            ok = ReadLines(split, nullptr);
+            return ok && m_landed;
+        },
+        [&](const std::atomic<bool>& cancel) { secondResult = second.RunSecondPart(&cancel); });
+    if (run == TwoParts::NoThread) return Finish(ReadLines(0, nullptr));  // one part
+    if (run == TwoParts::SecondNotNeeded) return Finish(ok);
     if (secondResult.status != FormatRead::Read) return secondResult;
     Append(secondResult);
     return Finish(true);

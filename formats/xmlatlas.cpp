@@ -13,6 +13,7 @@
 
 #include "plist/plistvalue.h"
 #include "formats/textscan.h"
+#include "formats/twoparts.h"
 #include "plist/xmlpull.h"
 
 namespace {
@@ -348,11 +349,13 @@ bool Reader::ReadParts(Part& first)
     XmlPull resumed = m_xml.ResumedAt(split);
     Part second(resumed);
     second.sprites.reserve(std::min((text.size() - split) / 100, size_t(1) << 20));
-    Part::Outcome secondOutcome = Part::Failed;
-    std::atomic<bool> cancel{false};
-    std::thread thread;
-    try {
-        thread = std::thread([&] {
+    Part::Outcome outcome = Part::Failed, secondOutcome = Part::Failed;
+    const TwoParts run = RunInTwoParts(
+        [&] {
+            outcome = first.Read(split, nullptr);
+            return outcome == Part::Landed;
+        },
+        [&](const std::atomic<bool>& cancel) {
             try {
                 secondOutcome = second.Read(0, &cancel);
             } catch (const std::exception&) {
@@ -360,20 +363,8 @@ bool Reader::ReadParts(Part& first)
                 secondOutcome = Part::Failed;
             }
         });
-    } catch (const std::exception&) {
-        return first.Read(0, nullptr) == Part::Ended;  // no thread to be had: one part
-    }
-    Part::Outcome outcome;
-    try {
-        outcome = first.Read(split, nullptr);
-    } catch (...) {
-        cancel = true;
-        thread.join();
-        throw;
-    }
-    if (outcome != Part::Landed) cancel = true;  // the second part is not needed
-    thread.join();
-    if (outcome != Part::Landed) return outcome == Part::Ended;
+    if (run == TwoParts::NoThread) return first.Read(0, nullptr) == Part::Ended;  // one part
+    if (run == TwoParts::SecondNotNeeded) return outcome == Part::Ended;
     if (secondOutcome != Part::Ended) {
         first.error = std::move(second.error);
         return false;
